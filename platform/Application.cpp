@@ -1,0 +1,46 @@
+#include "Application.h"
+
+#include <QCursor>
+#include <exception>
+
+#include "Dialogs.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    Application::ShowException(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    Application::ShowException(QStringLiteral("Unknown exception."));
+  }
+  return false;
+}
+
+namespace Application {
+
+void SetTitle(const QString& title) { QApplication::setApplicationDisplayName(title); QApplication::setApplicationName(title); }
+
+QString Title() { return QApplication::applicationName(); }
+
+void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int Run() { return QApplication::exec(); }
+
+void HourglassCursor() {
+  if (QApplication::overrideCursor())
+    QApplication::changeOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ArrowCursor() {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void ShowException(const QString& message) {
+  Dialogs::MessageBox(nullptr, message, Title(), Dialogs::Buttons::Ok, Dialogs::Icon::Error);
+}
+
+}  // namespace Application

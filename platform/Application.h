@@ -1,0 +1,33 @@
+#pragma once
+// The application object: title, message loop, one pump, cursors and the
+// standard display of an exception that escapes an event handler.
+#include <QApplication>
+#include <QString>
+
+class TApplication : public QApplication {
+  Q_OBJECT
+ public:
+  TApplication(int& argc, char** argv);
+
+  // Catches what a handler throws, shows it and goes on.
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+namespace Application {
+
+void SetTitle(const QString& title);
+QString Title();
+
+// Pumps the pending window messages once.
+void ProcessMessages();
+
+// Runs the message loop until the main window closes; returns the exit code.
+int Run();
+
+void HourglassCursor();
+void ArrowCursor();
+
+// Standard display of an escaped exception: its message in a box, then go on.
+void ShowException(const QString& message);
+
+}  // namespace Application

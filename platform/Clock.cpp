@@ -1,0 +1,52 @@
+#include "Clock.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+std::atomic<double> speedFactor{1.0};
+
+// Nominal time accumulated before the last change of speed, and the real
+// time of that change, so that NowMs stays monotonic across changes.
+struct Epoch {
+  QElapsedTimer real;
+  double nominalAtStart = 0;
+  Epoch() { real.start(); }
+};
+Epoch& epoch() {
+  static Epoch e;
+  return e;
+}
+}  // namespace
+
+namespace Clock {
+
+void SetSpeedFactor(double factor) {
+  Epoch& e = epoch();
+  e.nominalAtStart += e.real.nsecsElapsed() / 1e6 * speedFactor.load();
+  e.real.restart();
+  speedFactor.store(factor > 0 ? factor : 1.0);
+}
+
+double SpeedFactor() { return speedFactor.load(); }
+
+int64_t RealMs(int64_t nominalMs) {
+  if (nominalMs <= 0) return 0;
+  const auto real = static_cast<int64_t>(std::llround(nominalMs / speedFactor.load()));
+  return std::max<int64_t>(1, real);
+}
+
+int64_t NowMs() {
+  Epoch& e = epoch();
+  return static_cast<int64_t>(e.nominalAtStart + e.real.nsecsElapsed() / 1e6 * speedFactor.load());
+}
+
+}  // namespace Clock
+
+void Sleep(int64_t nominalMs) {
+  const int64_t real = Clock::RealMs(nominalMs);
+  if (real > 0) QThread::msleep(static_cast<unsigned long>(real));
+}

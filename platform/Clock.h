@@ -1,0 +1,21 @@
+#pragma once
+// One clock for ticks, pauses and timers. Tests may speed it up so that
+// long waits (a 9000 ms watchdog, a port search) run in milliseconds.
+#include <cstdint>
+
+namespace Clock {
+
+// 1 = real time; 100 = every delay lasts a hundredth of its nominal length.
+void SetSpeedFactor(double factor);
+double SpeedFactor();
+
+// Real milliseconds for a nominal delay (never 0 for a positive delay).
+int64_t RealMs(int64_t nominalMs);
+
+// Nominal milliseconds elapsed since the program started.
+int64_t NowMs();
+
+}  // namespace Clock
+
+// A pause that pumps no window messages (the Windows Sleep of the original programs).
+void Sleep(int64_t nominalMs);

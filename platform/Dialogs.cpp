@@ -1,0 +1,124 @@
+#include "Dialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "Application.h"
+
+namespace Dialogs {
+namespace {
+
+Responder* currentResponder = nullptr;
+
+QMessageBox::Icon toQtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+Answer showRealBox(const Box& box) {
+  QMessageBox dialog(toQtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, box.owner);
+  switch (box.buttons) {
+    case Buttons::Ok:
+      dialog.setStandardButtons(QMessageBox::Ok);
+      break;
+    case Buttons::OkCancel:
+      dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case Buttons::YesNo:
+      dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  switch (dialog.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: break;
+  }
+  return box.buttons == Buttons::YesNo ? Answer::No : box.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+std::optional<QString> showRealFileDialog(const FileRequest& request) {
+  const QString name =
+      request.kind == FileKind::Open
+          ? QFileDialog::getOpenFileName(request.owner, request.title, request.directory, request.filter)
+          : QFileDialog::getSaveFileName(request.owner, request.title, request.directory, request.filter);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+void showRealAbout(const AboutContent& content) {
+  QDialog dialog(content.owner);
+  dialog.setWindowTitle(content.title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* icon = new QLabel(&dialog);
+  icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+  layout->addWidget(icon);
+  auto* name = new QLabel(content.appName.join('\n'), &dialog);
+  QFont nameFont = name->font();
+  if (content.nameSize > 0) nameFont.setPointSize(content.nameSize);
+  nameFont.setBold(true);
+  name->setFont(nameFont);
+  layout->addWidget(name);
+  layout->addWidget(new QLabel(content.description, &dialog));
+  layout->addWidget(new QLabel(content.version, &dialog));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.exec();
+}
+
+}  // namespace
+
+void SetResponder(Responder* responder) { currentResponder = responder; }
+
+void ShowMessage(const QString& text) { MessageBox(nullptr, text, Application::Title(), Buttons::Ok); }
+
+Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons, Icon icon) {
+  const Box box{caption, text, buttons, icon, owner};
+  if (currentResponder) return currentResponder->box(box);
+  return showRealBox(box);
+}
+
+std::optional<QString> OpenFile(const FileRequest& request) {
+  FileRequest r = request;
+  r.kind = FileKind::Open;
+  if (currentResponder) return currentResponder->file(r);
+  return showRealFileDialog(r);
+}
+
+std::optional<QString> SaveFile(const FileRequest& request) {
+  FileRequest r = request;
+  r.kind = FileKind::Save;
+  if (currentResponder) return currentResponder->file(r);
+  return showRealFileDialog(r);
+}
+
+std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) {
+  if (currentResponder) return currentResponder->font(initial);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, owner);
+  if (!ok) return std::nullopt;
+  return chosen;
+}
+
+void About(const AboutContent& content) {
+  if (currentResponder) {
+    currentResponder->about(content);
+    return;
+  }
+  showRealAbout(content);
+}
+
+}  // namespace Dialogs

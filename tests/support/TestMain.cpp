@@ -1,0 +1,52 @@
+// Shared main of every test program: runs the real widgets offscreen, fails
+// any test on a Qt warning (a form connection to a missing slot is one) and
+// answers every dialog through the test responder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStyleFactory>
+#include <cstdlib>
+#include <string>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "TestResponder.h"
+
+namespace {
+
+void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  const std::string text = message.toStdString();
+  if (type == QtDebugMsg || type == QtInfoMsg) {
+    fprintf(stderr, "qt: %s\n", text.c_str());
+    return;
+  }
+  // Noise of the offscreen platform itself, not of our code.
+  if (message.contains("does not support propagateSizeHints")) return;
+  fprintf(stderr, "qt warning: %s\n", text.c_str());
+  if (::testing::UnitTest::GetInstance()->current_test_info())
+    ADD_FAILURE() << "Qt warning: " << text;
+  if (type == QtFatalMsg) std::abort();
+}
+
+class ResponderCheck : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { TestResponder::instance().reset(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string runtime = QDir::tempPath().toStdString() + "/vextral-test-runtime";
+  QDir().mkpath(QString::fromStdString(runtime));
+  QFile::setPermissions(QString::fromStdString(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+  ::testing::InitGoogleTest(&argc, argv);
+  TApplication app(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  qInstallMessageHandler(failOnWarning);
+  Dialogs::SetResponder(&TestResponder::instance());
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderCheck);
+  return RUN_ALL_TESTS();
+}
