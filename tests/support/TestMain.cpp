@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "PseudoTerminal.h"
 #include "TestResponder.h"
 
 namespace {
@@ -36,6 +37,9 @@ class ResponderCheck : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No test ever opens a real serial device: every COM port is absent until
+  // a test maps it to a pseudo-terminal of its own.
+  for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::string runtime = QDir::tempPath().toStdString() + "/vextral-test-runtime";
   QDir().mkpath(QString::fromStdString(runtime));

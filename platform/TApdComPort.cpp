@@ -1,0 +1,368 @@
+#include "TApdComPort.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "Application.h"
+#include "Clock.h"
+
+bool ShowPortsInUse = true;
+
+namespace {
+
+// The tap keeps at most this much between two deliveries; older bytes go.
+constexpr int MaxUndelivered = 1 << 16;
+
+// Longest single sleep of a yielding wait, so window messages keep flowing.
+constexpr int YieldSliceMs = 5;
+
+QSerialPort::Parity toQt(TParity p) {
+  switch (p) {
+    case TParity::pOdd: return QSerialPort::OddParity;
+    case TParity::pEven: return QSerialPort::EvenParity;
+    case TParity::pMark: return QSerialPort::MarkParity;
+    case TParity::pSpace: return QSerialPort::SpaceParity;
+    case TParity::pNone: break;
+  }
+  return QSerialPort::NoParity;
+}
+
+}  // namespace
+
+TApdComPort::TApdComPort(QObject* parent) : QObject(parent) {
+  connect(&port, &QSerialPort::readyRead, this, &TApdComPort::absorb);
+  connect(&port, &QSerialPort::errorOccurred, this, &TApdComPort::onError);
+}
+
+TApdComPort::~TApdComPort() {
+  // No close event here: the owner is going away.
+  if (port.isOpen()) port.close();
+}
+
+QString TApdComPort::DeviceForCom(int n) {
+  const QByteArray name = "SERIAL_COM" + QByteArray::number(n);
+  const char* mapped = std::getenv(name.constData());
+  if (mapped && *mapped) return QString::fromLocal8Bit(mapped);
+  return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+}
+
+bool TApdComPort::setComNumber(int n) {
+  if (n == comNumber) return true;
+  if (!port.isOpen()) {
+    comNumber = n;
+    return true;
+  }
+  setOpen(false);
+  comNumber = n;
+  return setOpen(true);
+}
+
+bool TApdComPort::setOpen(bool on) {
+  if (on == port.isOpen()) return true;
+  if (!on) {
+    closeDevice();
+    emit OnPortClose();
+    return true;
+  }
+  if (!openDevice()) return false;
+  emit OnPortOpen();
+  return true;
+}
+
+bool TApdComPort::openDevice() {
+  lastError.clear();
+  const QString device = DeviceForCom(comNumber);
+  if (comNumber < 1 || !QFileInfo::exists(device)) {
+    lastError = QStringLiteral("COM%1 does not exist (%2).").arg(comNumber).arg(device);
+    return false;
+  }
+  port.setPortName(device);
+  port.setReadBufferSize(inSize);
+  if (!port.open(QIODevice::ReadWrite)) {
+    lastError = QStringLiteral("COM%1 (%2): %3").arg(comNumber).arg(device, port.errorString());
+    port.clearError();
+    return false;
+  }
+  QSerialPort::PinoutSignals lines;
+  readLines(&lines);
+  applyLineSettings();
+  inBuffer.clear();
+  undelivered.clear();
+  hangUpPending = false;
+  return true;
+}
+
+void TApdComPort::closeDevice() {
+  port.close();
+  port.clearError();
+  inBuffer.clear();
+  undelivered.clear();
+  hangUpPending = false;
+  linesKnown = false;
+}
+
+void TApdComPort::applyLineSettings() {
+  if (!port.isOpen()) return;
+  // A device that refuses a setting (a pseudo-terminal has no modem lines)
+  // keeps working with what it accepts.
+  port.setBaudRate(baud);
+  port.setDataBits(static_cast<QSerialPort::DataBits>(std::clamp(dataBits, 5, 8)));
+  port.setParity(toQt(parity));
+  port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+  const bool hardware = (hwFlow & hwfUseRTS) && (hwFlow & hwfRequireCTS);
+  port.setFlowControl(hardware ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+  if (linesKnown) {
+    port.setDataTerminalReady(true);
+    if (!hardware) port.setRequestToSend(true);
+  }
+  port.clearError();
+}
+
+void TApdComPort::setBaud(int rate) {
+  baud = rate;
+  applyLineSettings();
+}
+
+void TApdComPort::setDataBits(int bits) {
+  dataBits = bits;
+  applyLineSettings();
+}
+
+void TApdComPort::setParity(TParity p) {
+  parity = p;
+  applyLineSettings();
+}
+
+void TApdComPort::setStopBits(int bits) {
+  stopBits = bits;
+  applyLineSettings();
+}
+
+void TApdComPort::setHWFlowOptions(unsigned options) {
+  hwFlow = options;
+  applyLineSettings();
+}
+
+void TApdComPort::setInSize(int bytes) {
+  inSize = std::max(1, bytes);
+  port.setReadBufferSize(inSize);
+}
+
+void TApdComPort::setOutSize(int bytes) { outSize = std::max(1, bytes); }
+
+void TApdComPort::FlushInBuffer() {
+  inBuffer.clear();
+  if (port.isOpen()) {
+    port.clear(QSerialPort::Input);
+    port.clearError();
+  }
+}
+
+void TApdComPort::FlushOutBuffer() {
+  if (!port.isOpen()) return;
+  port.clear(QSerialPort::Output);
+  port.clearError();
+}
+
+int TApdComPort::OutBuffUsed() {
+  if (!port.isOpen()) return 0;
+  qint64 used = port.bytesToWrite();
+  int driverQueue = 0;
+  if (port.handle() >= 0 && ::ioctl(port.handle(), TIOCOUTQ, &driverQueue) == 0 && driverQueue > 0)
+    used += driverQueue;
+  return static_cast<int>(std::min<qint64>(used, 1 << 30));
+}
+
+uint16_t TApdComPort::OutBuffFree() {
+  const int freeBytes = std::clamp(outSize - OutBuffUsed(), 0, 0xFFFF);
+  return static_cast<uint16_t>(freeBytes);
+}
+
+bool TApdComPort::PutString(const QByteArray& text) {
+  return PutBlock(text.constData(), static_cast<int>(text.size()));
+}
+
+bool TApdComPort::PutChar(char c) { return PutBlock(&c, 1); }
+
+bool TApdComPort::PutBlock(const char* data, int count) {
+  if (!port.isOpen() || count < 0 || count > OutBuffFree()) return false;
+  if (count == 0) return true;
+  if (port.write(data, count) != count) {
+    port.clearError();
+    return false;
+  }
+  port.flush();  // hands what it can to the driver now, without blocking
+  emit OnTransmit();
+  return true;
+}
+
+int TApdComPort::GetBlock(char* buffer, int count) {
+  const int n = std::clamp(count, 0, static_cast<int>(inBuffer.size()));
+  if (n > 0) {
+    std::copy_n(inBuffer.constData(), n, buffer);
+    inBuffer.remove(0, n);
+  }
+  // Room again: take in what the device held back meanwhile.
+  if (port.isOpen() && port.bytesAvailable() > 0) absorb();
+  return n;
+}
+
+void TApdComPort::ProcessCommunications() {
+  if (!port.isOpen()) return;
+  port.flush();
+  absorb();
+}
+
+void TApdComPort::absorb() {
+  if (!port.isOpen()) return;
+  const qint64 room = inSize - inBuffer.size();
+  const qint64 n = std::min(port.bytesAvailable(), room);
+  if (n <= 0) return;
+  const QByteArray chunk = port.read(n);
+  if (chunk.isEmpty()) return;
+  inBuffer.append(chunk);
+  if (watch) watch->append(chunk);
+  undelivered.append(chunk);
+  if (undelivered.size() > MaxUndelivered) undelivered.remove(0, undelivered.size() - MaxUndelivered);
+  scheduleDelivery();
+}
+
+void TApdComPort::scheduleDelivery() {
+  if (deliveryPending) return;
+  deliveryPending = true;
+  QMetaObject::invokeMethod(this, &TApdComPort::deliver, Qt::QueuedConnection);
+}
+
+void TApdComPort::deliver() {
+  deliveryPending = false;
+  if (!undelivered.isEmpty()) {
+    const QByteArray chunk = std::exchange(undelivered, {});
+    emit OnReceive();
+    emit OnChunk(chunk);
+  }
+  const int waiting = static_cast<int>(std::min<qsizetype>(inBuffer.size(), 0xFFFF));
+  if (waiting > 0) emit OnTriggerAvail(waiting);
+}
+
+void TApdComPort::onError(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::NoError:
+      return;
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+      // The device went away. Qt keeps reporting this at full speed until the
+      // port is closed, so close it once, from the message loop.
+      if (port.isOpen() && !hangUpPending) {
+        hangUpPending = true;
+        QMetaObject::invokeMethod(this, &TApdComPort::hangUp, Qt::QueuedConnection);
+      }
+      return;
+    default:
+      // Time-outs of the blocking waits and settings a device does not know;
+      // whoever called looks at them.
+      return;
+  }
+}
+
+void TApdComPort::hangUp() {
+  if (!hangUpPending) return;
+  hangUpPending = false;
+  if (!port.isOpen()) return;
+  lastError = QStringLiteral("COM%1: %2").arg(comNumber).arg(port.errorString());
+  closeDevice();
+  emit OnPortClose();
+}
+
+bool TApdComPort::WaitForString(const QByteArray& text, int ticks, bool yield, bool ignoreCase) {
+  const auto matches = [&](const QByteArray& data) {
+    if (text.isEmpty()) return true;
+    if (!ignoreCase) return data.contains(text);
+    return data.toLower().contains(text.toLower());
+  };
+  // What stands in the buffer now and what arrives meanwhile, even when a
+  // handler run by a yielding wait takes it out of the buffer.
+  QByteArray seen = inBuffer;
+  const qsizetype initial = seen.size();
+  QByteArray* const outer = watch;
+  watch = &seen;
+  const int64_t deadline = Clock::NowMs() + static_cast<int64_t>(std::max(ticks, 0)) * TickMs;
+  bool found = false;
+  for (;;) {
+    absorb();
+    if (matches(seen)) {
+      found = true;
+      break;
+    }
+    const int64_t remaining = deadline - Clock::NowMs();
+    if (!port.isOpen() || hangUpPending || remaining <= 0) break;
+    int realMs = static_cast<int>(std::min<int64_t>(Clock::RealMs(remaining), 1 << 30));
+    if (yield) {
+      Application::ProcessMessages();
+      if (!port.isOpen()) break;
+      realMs = std::min(realMs, YieldSliceMs);
+    }
+    if (inBuffer.size() >= inSize) {
+      // Full: nothing more can come in until someone reads.
+      QThread::msleep(static_cast<unsigned long>(std::min(realMs, yield ? YieldSliceMs : realMs)));
+      continue;
+    }
+    port.waitForReadyRead(realMs);
+    if (port.error() == QSerialPort::TimeoutError) port.clearError();
+  }
+  watch = outer;
+  if (outer) outer->append(seen.mid(initial));
+  return found;
+}
+
+void TApdComPort::readLines(QSerialPort::PinoutSignals* lines) {
+  *lines = QSerialPort::NoSignal;
+  if (!port.isOpen()) {
+    linesKnown = false;
+    return;
+  }
+  *lines = port.pinoutSignals();
+  linesKnown = port.error() == QSerialPort::NoError;
+  port.clearError();
+}
+
+bool TApdComPort::CTS() {
+  if (!port.isOpen() || !linesKnown) return true;
+  QSerialPort::PinoutSignals lines;
+  readLines(&lines);
+  return !linesKnown || (lines & QSerialPort::ClearToSendSignal);
+}
+
+bool TApdComPort::DSR() {
+  if (!port.isOpen() || !linesKnown) return false;
+  QSerialPort::PinoutSignals lines;
+  readLines(&lines);
+  return lines & QSerialPort::DataSetReadySignal;
+}
+
+bool TApdComPort::DCD() {
+  if (!port.isOpen() || !linesKnown) return false;
+  QSerialPort::PinoutSignals lines;
+  readLines(&lines);
+  return lines & QSerialPort::DataCarrierDetectSignal;
+}
+
+bool IsPortAvailable(int comNumber) {
+  if (comNumber < 1) return false;
+  const QString device = TApdComPort::DeviceForCom(comNumber);
+  if (!QFileInfo::exists(device)) return false;
+  if (ShowPortsInUse) return true;
+  // Free only when it can be opened now; open it briefly to find out.
+  QSerialPort probe;
+  probe.setPortName(device);
+  if (!probe.open(QIODevice::ReadWrite)) return false;
+  probe.close();
+  return true;
+}

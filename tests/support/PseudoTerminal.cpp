@@ -1,0 +1,99 @@
+#include "PseudoTerminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+PseudoTerminal::PseudoTerminal() {
+  int slave = -1;
+  char name[256] = {};
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    master = -1;
+    return;
+  }
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  heldSlave = slave;
+  path = name;
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+}
+
+PseudoTerminal::~PseudoTerminal() {
+  if (mapped) setenv(("SERIAL_COM" + std::to_string(mapped)).c_str(), AbsentDevice, 1);
+  hangUp();
+}
+
+void PseudoTerminal::mapAsCom(int comNumber) {
+  mapped = comNumber;
+  setenv(("SERIAL_COM" + std::to_string(comNumber)).c_str(), path.c_str(), 1);
+}
+
+bool PseudoTerminal::write(const QByteArray& bytes) {
+  qsizetype done = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (master >= 0 && done < bytes.size()) {
+    const ssize_t n = ::write(master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n > 0) {
+      done += n;
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (clock.elapsed() > 10000) return false;
+    pollfd p{master, POLLOUT, 0};
+    ::poll(&p, 1, 50);
+  }
+  return master >= 0;
+}
+
+QByteArray PseudoTerminal::read(int timeoutMs) {
+  QByteArray got;
+  QElapsedTimer clock;
+  clock.start();
+  while (master >= 0) {
+    char buffer[4096];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      got.append(buffer, n);
+      continue;
+    }
+    const int left = timeoutMs - static_cast<int>(clock.elapsed());
+    if (left <= 0) break;
+    pollfd p{master, POLLIN, 0};
+    // After the first bytes, a short quiet moment ends the read.
+    const int rc = ::poll(&p, 1, got.isEmpty() ? left : std::min(left, 20));
+    if (rc <= 0 && !got.isEmpty()) break;
+    if (rc > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN)) {
+      // The program closed the slave; our own slave keeps the line up.
+      ::poll(nullptr, 0, 5);
+    }
+  }
+  return got;
+}
+
+QByteArray PseudoTerminal::readUntil(const QByteArray& text, int timeoutMs) {
+  QByteArray got;
+  QElapsedTimer clock;
+  clock.start();
+  while (!got.contains(text)) {
+    const int left = timeoutMs - static_cast<int>(clock.elapsed());
+    if (left <= 0) break;
+    got += read(left);
+  }
+  return got;
+}
+
+void PseudoTerminal::hangUp() {
+  if (master >= 0) ::close(master);
+  if (heldSlave >= 0) ::close(heldSlave);
+  master = heldSlave = -1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A pseudo-terminal for tests: the program opens the slave as a COM port,
+// the test (or an emulated device) speaks on the master side. The helper
+// keeps a slave descriptor of its own, so that the program closing its port
+// is not a hang-up for the master; hangUp() is the device going away.
+#include <QByteArray>
+#include <string>
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal();
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool ok() const { return master >= 0; }
+  const std::string& slavePath() const { return path; }
+  int masterFd() const { return master; }
+  int slaveFd() const { return heldSlave; }
+
+  // Maps COM n to the slave (SERIAL_COM<n>); undone by the destructor.
+  void mapAsCom(int comNumber);
+
+  // Writes all bytes to the master side; false on a hang-up.
+  bool write(const QByteArray& bytes);
+  // Whatever arrives within timeoutMs (real time), returned after the first
+  // bytes and a short quiet moment.
+  QByteArray read(int timeoutMs);
+  // Reads until text has arrived or timeoutMs has passed; returns all read.
+  QByteArray readUntil(const QByteArray& text, int timeoutMs);
+
+  // The device goes away: both descriptors are closed.
+  void hangUp();
+
+ private:
+  int master = -1;
+  int heldSlave = -1;
+  std::string path;
+  int mapped = 0;
+};
+
+// The path every absent COM port is mapped to in tests.
+inline constexpr const char* AbsentDevice = "/nonexistent/vextral-test-no-port";
