@@ -24,6 +24,7 @@ void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
   }
   // Noise of the offscreen platform itself, not of our code.
   if (message.contains("does not support propagateSizeHints")) return;
+  if (message.contains("does not support raise()")) return;  // showing a stay-on-top window
   fprintf(stderr, "qt warning: %s\n", text.c_str());
   if (::testing::UnitTest::GetInstance()->current_test_info())
     ADD_FAILURE() << "Qt warning: " << text;

@@ -1,0 +1,163 @@
+#include "MatrixMainUnit.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QString>
+
+#include "Displayunit.h"
+#include "Groupingunit.h"
+#include "Outputunit.h"
+#include "Presetunit.h"
+#include "TLMDAboutDlg.h"
+#include "TTimer.h"
+
+TMatrixForm* MatrixForm = nullptr;
+int32_t EthernetConnecting = 0;
+
+namespace {
+
+const char* const GuiVersion = "1.01";
+
+// The window is reachable through MatrixForm before its constructor body
+// runs, as every unit expects; this runs first, in the base initialiser.
+QWidget* RegisterMainWindow(TMatrixForm* window, QWidget* owner) {
+  MatrixForm = window;
+  return owner;
+}
+
+// Finds the controls Name1..NameN of a family.
+template <typename Control, size_t N>
+void CollectFamily(std::array<Control*, N>& family, QObject* form, const char* name) {
+  for (size_t k = 0; k < N; ++k) {
+    family[k] = form->findChild<Control*>(QString::fromLatin1(name) + QString::number(k + 1));
+    Q_ASSERT(family[k]);
+  }
+}
+
+}  // namespace
+
+TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, Owner)) {
+  Q_INIT_RESOURCE(MatrixForm);
+  setupUi(this);
+  // Fixed single border: system menu and minimize box, no maximize.
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(735, MainMenu1->sizeHint().height() + 529);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - frameGeometry().center());
+  OpenCOM1->setDefaultAction(COM11);
+
+  CollectFamily(OutputButtons, this, "OutputButton");
+  CollectFamily(VideoLabels, this, "VideoLabel");
+  CollectFamily(ReclockerCheckBoxes, this, "ReclockerCheckBox");
+  CollectFamily(InputButtons, this, "InputButton");
+  CollectFamily(InputLabelEdits, this, "InputLabelEdit");
+  CollectFamily(InputLabelCaptions, this, "InputLabelCaption");
+  CollectFamily(OutputLabelEdits, this, "OutputLabelEdit");
+  CollectFamily(OutputLabelCaptions, this, "OutputLabelCaption");
+  CollectFamily(GroupLabelEdits, this, "GroupLabelEdit");
+  CollectFamily(PresetLabelEdits, this, "PresetLabelEdit");
+  CollectFamily(GroupInputButtons, this, "GroupInputButton");
+  CollectFamily(GroupOutputButtons, this, "GroupOutputButton");
+  CollectFamily(GroupExistCheckBoxes, this, "GroupExistCheckBox");
+  CollectFamily(PresetButtons, this, "PresetButton");
+  CollectFamily(PresetSeqLabels, this, "PresetSeqLabel");
+  CollectFamily(PresetSeqEdits, this, "PresetSeqEdit");
+  CollectFamily(PresetDelayEdits, this, "PresetDelayEdit");
+  CollectFamily(PresetSeqEnableCheckBoxes, this, "PresetSeqEnableCheckBox");
+
+  // The terminal view shows 15 rows.
+  const int rowHeight = AdTerminal1->fontMetrics().lineSpacing();
+  AdTerminal1->setFixedHeight(15 * rowHeight + 2 * AdTerminal1->frameWidth() +
+                              2 * static_cast<int>(AdTerminal1->document()->documentMargin()));
+
+  Timer1 = new TTimer(this, 9000, false);
+  connect(Timer1, SIGNAL(OnTimer()), this, SLOT(Timer1Timer()));
+  PresetSeqTimer = new TTimer(this, 500, false);
+  connect(PresetSeqTimer, SIGNAL(OnTimer()), this, SLOT(PresetSeqTimerTimer()));
+  LMDAboutDlg1 = new TLMDAboutDlg(this);
+  LMDAboutDlg1->Title = QStringLiteral("About VX Control SDI");
+  LMDAboutDlg1->AppName = {QStringLiteral("Delvo Quorin, LLC"), QStringLiteral("Vextral Control SDI")};
+  LMDAboutDlg1->NameSize = 19;
+  LMDAboutDlg1->Description = QStringLiteral("Minimum resolution required is 1024x768.");
+  OpenConfigDialog.owner = this;
+  SaveConfigDialog.owner = this;
+
+  Busy = 1;
+  SerialPortOpen = 0;
+  EthernetConnecting = 0;
+  EthernetConnected = 0;
+  LMDAboutDlg1->Version = QStringLiteral("Version ") + GuiVersion;
+  Version1Label->setText(GuiVersion);
+  MainPageControl->setActivePage(ControlTabSheet);
+  PresetRecallPending = 0;
+  NumOutputs = 16;
+  NumInputs = 16;
+  for (int o = 0; o < NumOutputs; ++o) {
+    RouteTable[o] = UnroutedEntry;
+    CommittedInput[o] = NoneIndex;
+    ReclockerOn[o] = 0;
+    SavedReclockerOn[o] = 0;
+  }
+  CollectLabels();
+  SelectedOutput = NoneIndex;
+  SelectedPreset = NoneIndex;
+  ResetGroups();
+  ResetPresets();
+  Busy = 0;
+}
+
+TMatrixForm::~TMatrixForm() {
+  if (MatrixForm == this) MatrixForm = nullptr;
+}
+
+void TMatrixForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownBefore) return;
+  shownBefore = true;
+  FormShow();
+}
+
+void TMatrixForm::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (canClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TMatrixForm::FormCloseQuery(bool& CanClose) {
+  const auto answer =
+      Dialogs::MessageBox(this, QStringLiteral("Are you sure you want to exit this application?"),
+                          QStringLiteral("Delvo Quorin - VX Control :Confirm Exit"), Dialogs::Buttons::YesNo);
+  CanClose = answer == Dialogs::Answer::Yes;
+  // >>> When it closes: an active ClientSocket1 is closed first (its
+  // >>> disconnect event clears EthernetConnected).
+}
+
+void TMatrixForm::Exit1Click() { close(); }
+
+void TMatrixForm::About1Click() { LMDAboutDlg1->Execute(this); }
+
+void TMatrixForm::MainPageControlChange() {
+  QWidget* page = MainPageControl->activePage();
+  if (page == ControlTabSheet) {
+    PresetsGroupBox->show();
+    if (PresetRecallPending != 0) PresetRecallCancelButtonClick();
+    CancelPendingRoutes();
+  } else if (page == SequencingTabSheet) {
+    PresetsGroupBox->show();
+  } else {
+    PresetsGroupBox->hide();
+  }
+}
+
+void TMatrixForm::RefreshFromState() {
+  ShowModelAndRows();
+  EnableLabelEditors();
+  RebuildGroupingView();
+  ShowSystemInfo();
+}

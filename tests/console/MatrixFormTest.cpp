@@ -1,0 +1,285 @@
+// The main window as it starts, its pages, Exit and About.
+#include <QDir>
+#include <QTabBar>
+#include <cstring>
+
+#include "MatrixFormFixture.h"
+#include "TLMDAboutDlg.h"
+#include "TTimer.h"
+#include "TestResponder.h"
+
+namespace {
+
+// Picks a page as the operator does, by its tab.
+void ChoosePage(TMatrixForm& form, QWidget* page) {
+  form.MainPageControl->tabBar()->setCurrentIndex(form.MainPageControl->indexOf(page));
+}
+
+bool SameBytes(const auto& a, const auto& b) {
+  static_assert(sizeof a == sizeof b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST_F(MatrixFormTest, StartsWithTheDesignTimeWindowAndEmptyState) {
+  EXPECT_EQ(MatrixForm, form.get());
+  EXPECT_EQ(form->windowTitle(), "Delvo Quorin, LLC :- VX Control SDI (8 x 8)");
+  EXPECT_EQ(form->Busy, 0);
+  EXPECT_EQ(form->Updating, 0);
+  EXPECT_EQ(form->SerialPortOpen, 0);
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_EQ(form->NumInputs, 16);
+  EXPECT_EQ(form->NumOutputs, 16);
+  EXPECT_EQ(form->SelectedOutput, 252);
+  EXPECT_EQ(form->SelectedPreset, 252);
+  EXPECT_EQ(form->PresetRecallPending, 0);
+
+  const MatrixInfoRecord zeroInfo{};
+  EXPECT_TRUE(SameBytes(form->MatrixInfo, zeroInfo));
+  EXPECT_TRUE(SameBytes(form->RouteTable, UnroutedRoutes()));
+  CommittedInputTable none;
+  none.fill(NoneIndex);
+  EXPECT_EQ(form->CommittedInput, none);
+  EXPECT_EQ(form->ReclockerOn, OutputFlags{});
+  EXPECT_EQ(form->SavedReclockerOn, OutputFlags{});
+  EXPECT_EQ(form->SavedTaken, OutputFlags{});
+  EXPECT_TRUE(SameBytes(form->Grouping, EmptyGrouping()));
+  const GroupingRecord zeroGrouping{};
+  EXPECT_TRUE(SameBytes(form->SavedGrouping, zeroGrouping));
+  for (int p = 0; p < MaxPresets; ++p) {
+    EXPECT_EQ(form->Presets[p].Used, 0);
+    EXPECT_EQ(form->Presets[p].Current, 0);
+    EXPECT_EQ(form->Presets[p].ReclockerMask, 0);
+    EXPECT_TRUE(SameBytes(form->Presets[p].Routes, UnroutedRoutes()));
+    EXPECT_TRUE(SameBytes(form->PresetGrouping[p], EmptyGrouping()));
+  }
+}
+
+TEST_F(MatrixFormTest, ConfigRecordHoldsTheDesignTimeNamesAndZeros) {
+  const LabelRecord& labels = form->ConfigRecord.Labels;
+  for (int n = 1; n <= 16; ++n) {
+    EXPECT_EQ(GetName(labels.InputNames[n - 1]), QByteArray::number(n));
+    EXPECT_EQ(GetName(labels.OutputNames[n - 1]), QByteArray::number(n));
+  }
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_EQ(GetName(labels.GroupNames[n - 1]), QByteArray::number(n));
+    EXPECT_EQ(GetName(labels.PresetNames[n - 1]), QByteArray::number(n));
+  }
+  // Everything outside the names is still zero, spare slots included.
+  ConfigFileRecord expected{};
+  expected.Labels = labels;
+  EXPECT_TRUE(SameBytes(form->ConfigRecord, expected));
+  EXPECT_EQ(GetName(labels.InputNames[16]), "");
+  EXPECT_EQ(GetName(labels.GroupNames[8]), "");
+}
+
+TEST_F(MatrixFormTest, VideoSwitchingPageStartsPlain) {
+  EXPECT_EQ(form->MainPageControl->activePage(), form->ControlTabSheet);
+  for (int k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_TRUE(form->OutputButtons[k]->isEnabled());
+    EXPECT_EQ(form->OutputButtons[k]->color(), clBtnFace);
+    EXPECT_EQ(form->OutputButtons[k]->text(), QString::number(k + 1));
+    EXPECT_TRUE(form->InputButtons[k]->isEnabled());
+    EXPECT_EQ(form->InputButtons[k]->color(), clBtnFace);
+    EXPECT_EQ(form->InputButtons[k]->text(), QString::number(k + 1));
+    EXPECT_EQ(form->VideoLabels[k]->text(), "--");
+    // Checked as designed, although every reclocker is off in the state.
+    EXPECT_TRUE(form->ReclockerCheckBoxes[k]->isChecked());
+    EXPECT_EQ(form->ReclockerCheckBoxes[k]->text(), "Enable");
+  }
+  EXPECT_EQ(form->TakeButton->text(), "Take");
+  EXPECT_EQ(form->CancelTakeButton->text(), "Cancel");
+  EXPECT_EQ(form->ClearAllRoutingButton->text(), "Clear All Routing");
+  EXPECT_EQ(form->UpdateStatus->text(), "Read from Vextral");
+  EXPECT_FALSE(form->ApdStatusLight1->lit());
+}
+
+TEST_F(MatrixFormTest, PagesAndPresetBoxStartAsDesigned) {
+  const QStringList pages{"Video Switching", "Labeling", "Grouping", "Sequencing", "Setup", "About"};
+  ASSERT_EQ(form->MainPageControl->count(), pages.size());
+  for (int k = 0; k < pages.size(); ++k) EXPECT_EQ(form->MainPageControl->tabText(k), pages[k]);
+
+  EXPECT_TRUE(form->PresetsSaveButton->isEnabled());
+  EXPECT_TRUE(form->PresetsRecallButton->isEnabled());
+  EXPECT_FALSE(form->PresetSaveCancelButton->isEnabled());
+  EXPECT_FALSE(form->PresetRecallCancelButton->isEnabled());
+  EXPECT_FALSE(form->PresetRecallConfirmButton->isEnabled());
+  EXPECT_TRUE(form->PresetsPageControl->isHidden());
+  EXPECT_EQ(form->PresetsPageControl->tabText(0), "1 - 8");
+  for (int p = 0; p < 8; ++p) {
+    EXPECT_TRUE(form->PresetButtons[p]->isEnabled());
+    EXPECT_EQ(form->PresetButtons[p]->text(), QString::number(p + 1));
+  }
+
+  // Grouping page: group 1 chosen, no group exists, every button usable.
+  EXPECT_EQ(form->GroupingRadioGroup->items(),
+            QStringList({"Group 1 (1)", "Group 2 (2)", "Group 3 (3)", "Group 4 (4)", "Group 5 (5)", "Group 6 (6)",
+                         "Group 7 (7)", "Group 8 (8)"}));
+  EXPECT_EQ(form->GroupingRadioGroup->itemIndex(), 0);
+  EXPECT_FALSE(form->GroupBox21->isEnabled());
+  for (int g = 0; g < 8; ++g) {
+    EXPECT_FALSE(form->GroupExistCheckBoxes[g]->isChecked());
+    EXPECT_EQ(form->GroupExistCheckBoxes[g]->text(), QStringLiteral("Group %1 (%1)").arg(g + 1));
+  }
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_TRUE(form->GroupInputButtons[k]->isEnabled());
+    EXPECT_TRUE(form->GroupOutputButtons[k]->isEnabled());
+    EXPECT_EQ(form->GroupInputButtons[k]->color(), clBtnFace);
+    EXPECT_EQ(form->GroupOutputButtons[k]->color(), clBtnFace);
+  }
+  EXPECT_TRUE(form->OutputFirstLabel->isHidden());
+  EXPECT_EQ(form->OutputFirstLabel->color(), clAqua);
+
+  // Setup page.
+  EXPECT_EQ(form->SerialModeRadioGroup->items(), QStringList({"RS-232", "Ethernet"}));
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+  EXPECT_EQ(form->IPAddrEdit->text(), "");
+  EXPECT_FALSE(form->FrontPanelLockCheckBox->isChecked());
+  EXPECT_EQ(form->GroupBox2->title(), "Vertical Switching  ");
+
+  // About page.
+  EXPECT_EQ(form->Version1Label->text(), "1.01");
+  EXPECT_EQ(form->FirmwareVersionLabel->text(), "N/A");
+  EXPECT_EQ(form->ComNumberLabel->text(), "None");
+  EXPECT_FALSE(form->AboutPicture->pixmap().isNull());
+  EXPECT_TRUE(form->AdTerminal1->isReadOnly());
+}
+
+TEST_F(MatrixFormTest, EditorsTakeTheirDesignedLengths) {
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(form->InputLabelEdits[k]->maxLength(), 6);
+    EXPECT_EQ(form->OutputLabelEdits[k]->maxLength(), 6);
+    EXPECT_EQ(form->InputLabelEdits[k]->text(), QString::number(k + 1));
+    EXPECT_EQ(form->InputLabelCaptions[k]->text(), QStringLiteral("Input %1").arg(k + 1));
+    EXPECT_EQ(form->OutputLabelCaptions[k]->text(), QStringLiteral("Output %1").arg(k + 1));
+  }
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(form->GroupLabelEdits[k]->maxLength(), 6);
+    EXPECT_EQ(form->PresetLabelEdits[k]->maxLength(), 6);
+    EXPECT_EQ(form->PresetSeqEdits[k]->maxLength(), 2);
+    EXPECT_EQ(form->PresetSeqEdits[k]->text(), QString::number(k + 1));
+    EXPECT_FALSE(form->PresetSeqEdits[k]->isEnabled());
+    EXPECT_EQ(form->PresetDelayEdits[k]->maxLength(), 4);
+    EXPECT_EQ(form->PresetDelayEdits[k]->text(), "3");
+    EXPECT_FALSE(form->PresetDelayEdits[k]->isEnabled());
+    EXPECT_FALSE(form->PresetSeqEnableCheckBoxes[k]->isChecked());
+    EXPECT_EQ(form->PresetSeqLabels[k]->text(), QStringLiteral("Seq %1").arg(k + 1));
+  }
+  form->InputLabelEdit1->setText("1234567");
+  EXPECT_EQ(form->InputLabelEdit1->text(), "123456");
+}
+
+TEST_F(MatrixFormTest, MenusAndComponentsStartAsDesigned) {
+  EXPECT_TRUE(form->COM11->isChecked());
+  for (QAction* item : {form->COM21, form->COM31, form->COM41}) EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(form->SettingsAdvusersonly1->menuAction()->isEnabled());
+  EXPECT_TRUE(form->Default1->isChecked());
+  EXPECT_TRUE(form->None1->isChecked());
+  EXPECT_FALSE(form->ReadfromVextrals1->isEnabled());
+  EXPECT_TRUE(form->SearchForVextral1->isEnabled());
+  EXPECT_TRUE(form->DisconnectSerialCommunication1->isEnabled());
+  EXPECT_EQ(form->SearchForVextral1->text(), "Connect to Vextral SDI");
+  EXPECT_EQ(form->Search1->title(), "Serial Port");
+
+  EXPECT_EQ(form->Timer1->interval(), 9000);
+  EXPECT_FALSE(form->Timer1->enabled());
+  EXPECT_EQ(form->PresetSeqTimer->interval(), 500);
+  EXPECT_FALSE(form->PresetSeqTimer->enabled());
+}
+
+TEST_F(MatrixFormTest, ClientAreaIs735By529) {
+  form->show();
+  EXPECT_EQ(form->width(), 735);
+  EXPECT_EQ(form->centralWidget()->width(), 735);
+  EXPECT_EQ(form->centralWidget()->height() + form->MainStatusBar->height(), 529);
+  EXPECT_EQ(form->MainPageControl->geometry(), form->centralWidget()->rect());
+}
+
+TEST_F(MatrixFormTest, PageChangeShowsThePresetBoxOnlyBesideRoutingAndSequencing) {
+  form->show();
+  EXPECT_TRUE(form->PresetsGroupBox->isVisible());
+  ChoosePage(*form, form->LabelTabSheet);
+  EXPECT_FALSE(form->PresetsGroupBox->isVisible());
+  ChoosePage(*form, form->SequencingTabSheet);
+  EXPECT_TRUE(form->PresetsGroupBox->isVisible());
+  for (QWidget* page : {form->GroupingTabSheet, form->SetupTabSheet, form->AboutTabSheet}) {
+    ChoosePage(*form, form->SequencingTabSheet);
+    ChoosePage(*form, page);
+    EXPECT_FALSE(form->PresetsGroupBox->isVisible()) << page->objectName().toStdString();
+  }
+  ChoosePage(*form, form->ControlTabSheet);
+  EXPECT_TRUE(form->PresetsGroupBox->isVisible());
+
+  // Choosing the page from code raises no page change.
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  EXPECT_TRUE(form->PresetsGroupBox->isVisible());
+}
+
+TEST_F(MatrixFormTest, ExitAsksAndNoKeepsTheProgramAndItsState) {
+  form->show();
+  form->RouteTable[2] = {4, 0};
+  form->SelectedOutput = 2;
+  const RouteTableRecord routes = form->RouteTable;
+  TestResponder::instance().answerNext(Dialogs::Answer::No);
+  form->Exit1->trigger();
+
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Delvo Quorin - VX Control :Confirm Exit");
+  EXPECT_EQ(boxes[0].text, "Are you sure you want to exit this application?");
+  EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::YesNo);
+  EXPECT_EQ(boxes[0].icon, Dialogs::Icon::None);
+  EXPECT_EQ(boxes[0].owner, form.get());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(SameBytes(form->RouteTable, routes));
+  EXPECT_EQ(form->SelectedOutput, 2);
+  EXPECT_EQ(MatrixForm, form.get());
+}
+
+TEST_F(MatrixFormTest, ExitWithYesClosesTheWindow) {
+  form->show();
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  form->Exit1->trigger();
+  EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 1u);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MatrixFormTest, AboutShowsTheDialogOverTheWindow) {
+  form->About1->trigger();
+  const auto abouts = TestResponder::instance().takeAbouts();
+  ASSERT_EQ(abouts.size(), 1u);
+  EXPECT_EQ(abouts[0].title, "About VX Control SDI");
+  ASSERT_EQ(abouts[0].appName.size(), 2);
+  EXPECT_EQ(abouts[0].appName[1], "Vextral Control SDI");
+  EXPECT_EQ(abouts[0].nameSize, 19);
+  EXPECT_EQ(abouts[0].description, "Minimum resolution required is 1024x768.");
+  EXPECT_EQ(abouts[0].version, "Version 1.01");
+  EXPECT_EQ(abouts[0].owner, form.get());
+}
+
+TEST_F(MatrixFormTest, ProgressWindowStartsHiddenWithItsTexts) {
+  EXPECT_FALSE(info->isVisible());
+  EXPECT_EQ(info->windowTitle(), "Delvo Quorin - VX SDI Info");
+  EXPECT_EQ(info->size(), QSize(512, 41));
+  EXPECT_EQ(info->InfoLabel->text(), "Auto Color Balance in progress. Please wait....");
+  EXPECT_EQ(info->InfoProgressLabel->text(), "");
+  EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
+  info->show();
+  EXPECT_TRUE(info->isVisible());
+}
+
+TEST_F(MatrixFormTest, SavesAPictureOfEveryPage) {
+  form->show();
+  ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
+  for (int k = 0; k < form->MainPageControl->count(); ++k) {
+    QWidget* page = form->MainPageControl->widget(k);
+    ChoosePage(*form, page);
+    const QString name = QStringLiteral(SCREENSHOT_DIR "/MatrixForm-%1-%2.png").arg(k + 1).arg(page->objectName());
+    EXPECT_TRUE(form->grab().save(name)) << name.toStdString();
+  }
+  info->show();
+  EXPECT_TRUE(info->grab().save(QStringLiteral(SCREENSHOT_DIR "/InfoForm.png")));
+}
