@@ -1,0 +1,170 @@
+#include "EmulatedSwitcher.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+}
+
+EmulatedSwitcher::EmulatedSwitcher() {
+  if (pipe(wake) != 0) wake[0] = wake[1] = -1;
+}
+
+EmulatedSwitcher::~EmulatedSwitcher() {
+  stop();
+  for (int fd : wake)
+    if (fd >= 0) close(fd);
+}
+
+bool EmulatedSwitcher::attachToCom(int comNumber) {
+  terminal = std::make_unique<PseudoTerminal>();
+  if (!terminal->ok()) return false;
+  terminal->mapAsCom(comNumber);
+  start();
+  return true;
+}
+
+bool EmulatedSwitcher::listenTcp(const std::string& address, uint16_t port) {
+  listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd < 0) return false;
+  const int yes = 1;
+  setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  // Only loopback addresses: tests never reach anything else.
+  if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1 || (ntohl(where.sin_addr.s_addr) >> 24) != 127 ||
+      bind(listenFd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(listenFd, 1) != 0) {
+    close(listenFd);
+    listenFd = -1;
+    return false;
+  }
+  start();
+  return true;
+}
+
+void EmulatedSwitcher::start() {
+  stopping = false;
+  thread = std::thread([this] { run(); });
+}
+
+void EmulatedSwitcher::stop() {
+  if (!thread.joinable()) return;
+  stopping = true;
+  if (wake[1] >= 0) {
+    const char c = 0;
+    (void)!write(wake[1], &c, 1);
+  }
+  thread.join();
+  if (clientFd >= 0) close(clientFd);
+  if (listenFd >= 0) close(listenFd);
+  clientFd = listenFd = -1;
+}
+
+void EmulatedSwitcher::clearRecord() {
+  with([](emu::SwitcherProtocol& p) {
+    p.lines.clear();
+    p.received.clear();
+  });
+}
+
+bool EmulatedSwitcher::waitForLines(size_t n, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex);
+  return lineCame.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return protocol.lines.size() >= n; });
+}
+
+void EmulatedSwitcher::run() {
+  while (!stopping) {
+    const int dataFd = terminal ? terminal->masterFd() : clientFd;
+    pollfd fds[3] = {{wake[0], POLLIN, 0}, {dataFd, POLLIN, 0}, {listenFd, POLLIN, 0}};
+    // No new client while one is served.
+    if (clientFd >= 0) fds[2].fd = -1;
+    if (poll(fds, 3, 100) < 0 && errno != EINTR) break;
+    if (stopping) break;
+    if (fds[2].revents & POLLIN) {
+      clientFd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      continue;
+    }
+    if (dataFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) serve(dataFd);
+    if (terminal && terminal->masterFd() < 0) {
+      // Hung up: nothing more to do but wait for the end.
+      poll(fds, 1, 100);
+    }
+  }
+}
+
+void EmulatedSwitcher::serve(int fd) {
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n == 0 && !terminal) {  // the client closed
+    close(clientFd);
+    clientFd = -1;
+    return;
+  }
+  if (n <= 0) {
+    // A pseudo-terminal whose program side is closed reports errors; wait.
+    if (errno != EAGAIN && errno != EINTR) poll(nullptr, 0, 10);
+    return;
+  }
+  std::vector<emu::Response> responses;
+  int baud = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    responses = protocol.feed(QByteArray(buffer, static_cast<int>(n)));
+    baud = protocol.faults.baud;
+  }
+  lineCame.notify_all();
+  for (const emu::Response& r : responses) {
+    if (!sendAll(fd, r.bytes, baud)) return;
+    if (r.hangUpAfter) {
+      hangUp();
+      return;
+    }
+  }
+}
+
+bool EmulatedSwitcher::sendAll(int fd, const QByteArray& bytes, int baud) {
+  const auto started = SteadyClock::now();
+  const std::chrono::nanoseconds perByte(baud > 0 ? 10'000'000'000LL / baud : 0);
+  qsizetype sent = 0;
+  while (sent < bytes.size() && !stopping) {
+    qsizetype due = bytes.size();
+    if (baud > 0) {
+      const auto elapsed = SteadyClock::now() - started;
+      due = std::min<qsizetype>(bytes.size(), elapsed / perByte + 1);
+      if (due <= sent) {
+        std::this_thread::sleep_until(started + perByte * sent);
+        continue;
+      }
+    }
+    const ssize_t n = terminal ? write(fd, bytes.constData() + sent, static_cast<size_t>(due - sent))
+                               : send(fd, bytes.constData() + sent, static_cast<size_t>(due - sent), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+      sentCount += n;
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, 20);
+  }
+  return sent == bytes.size();
+}
+
+void EmulatedSwitcher::hangUp() {
+  if (terminal) {
+    terminal->hangUp();
+  } else if (clientFd >= 0) {
+    close(clientFd);
+    clientFd = -1;
+  }
+  hangUpDone = true;
+}

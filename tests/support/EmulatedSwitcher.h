@@ -1,0 +1,72 @@
+#pragma once
+// The emulated switcher: SwitcherProtocol behind a transport, on a thread of
+// its own, so the program's blocking waits behave as against hardware. The
+// transport is a pseudo-terminal mapped as a COM port or a TCP listener on a
+// loopback address.
+#include <QByteArray>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PseudoTerminal.h"
+#include "SwitcherProtocol.h"
+
+class EmulatedSwitcher {
+ public:
+  EmulatedSwitcher();
+  ~EmulatedSwitcher();
+  EmulatedSwitcher(const EmulatedSwitcher&) = delete;
+  EmulatedSwitcher& operator=(const EmulatedSwitcher&) = delete;
+
+  // Serial: a fresh pseudo-terminal, mapped as COM n; false when none could be had.
+  bool attachToCom(int comNumber);
+  // TCP: listens on address (127.0.0.N) and port, one client at a time.
+  bool listenTcp(const std::string& address, uint16_t port = 23);
+  void stop();
+
+  // Runs f on the protocol (state, faults, record) under the lock.
+  template <class F>
+  auto with(F&& f) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return f(protocol);
+  }
+  emu::SwitcherState state() { return with([](emu::SwitcherProtocol& p) { return p.state; }); }
+  void setFaults(const emu::Faults& faults) {
+    with([&](emu::SwitcherProtocol& p) { p.faults = faults; });
+  }
+  std::vector<QByteArray> lines() { return with([](emu::SwitcherProtocol& p) { return p.lines; }); }
+  QByteArray received() { return with([](emu::SwitcherProtocol& p) { return p.received; }); }
+  void clearRecord();
+  // Waits (real time) until at least n lines have come.
+  bool waitForLines(size_t n, int timeoutMs);
+
+  bool hungUp() const { return hangUpDone.load(); }
+  // Bytes sent back so far.
+  int64_t bytesSent() const { return sentCount.load(); }
+  PseudoTerminal* pty() { return terminal.get(); }
+
+ private:
+  void run();
+  void serve(int fd);
+  bool sendAll(int fd, const QByteArray& bytes, int baud);
+  void hangUp();
+  void start();
+
+  std::mutex mutex;
+  std::condition_variable lineCame;
+  emu::SwitcherProtocol protocol;
+
+  std::unique_ptr<PseudoTerminal> terminal;
+  int listenFd = -1;
+  int clientFd = -1;
+  int wake[2] = {-1, -1};
+  std::thread thread;
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> hangUpDone{false};
+  std::atomic<int64_t> sentCount{0};
+};
