@@ -1,0 +1,171 @@
+// Finding and choosing the COM port: the probe, the search, the failure
+// report and the COM Port and Baud menus.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "MainUnit.h"
+#include "TAdTerminal.h"
+#include "TApdComPort.h"
+#include "TApdSLController.h"
+#include "TStatusBar.h"
+#include "ui_RomcasterForm.h"
+
+using namespace MainUnit;
+
+namespace {
+constexpr int SearchLastPort = 10;
+}
+
+int32_t TRomcasterForm::check_com(int32_t n) {
+  if (!IsPortAvailable(n)) return -1;
+  const QString number = QString::number(n);
+  bool opened = ApdComPort1->setComNumber(n);
+  if (opened && !ApdComPort1->Open()) opened = ApdComPort1->setOpen(true);
+  bool seen = false;
+  if (!opened) {
+    Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number +
+                         QStringLiteral(" is not responding/being used by other applications."));
+    ApdComPort1->setOpen(false);
+  }
+  ProbingPort() = 1;
+  if (opened) {
+    ExpectedPrompt() = AppPromptChar();
+    seen = SendCOMCmd_GetPrompt("\r");
+    if (!seen && ApdComPort1->Open()) {
+      ExpectedPrompt() = LoaderPromptChar();
+      seen = SendCOMCmd_GetPrompt("\r");
+    }
+    // The port went away during the exchange.
+    if (!seen && !ApdComPort1->Open())
+      Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
+  }
+  ProbingPort() = 0;
+  if (!seen) return 0;
+  ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
+  ui->ComNumberLabel->setText(number);
+  LastGoodComPort = n;
+  ui->ComBaudLabel->setText(QString::number(ApdComPort1->Baud()));
+  Ethernet1->menuAction()->setEnabled(false);
+  return 1;
+}
+
+int32_t TRomcasterForm::process_com() {
+  Application::HourglassCursor();
+  int32_t rc = 0;
+  for (int n = 1; n <= SearchLastPort && rc == 0; ++n) rc = check_com(n);
+  Application::ArrowCursor();
+  if (rc != 1) return -1;
+  ui->ComCheckBox->setChecked(true);
+  return 1;
+}
+
+void TRomcasterForm::ReportComOpenFailure() {
+  if (IniComPort() == 0) {
+    ui->InfoStatusBar->setSimpleText(
+        QStringLiteral("Unable to open Hardware through COM ports. Select new COM port before proceeding"));
+    disable_btns();
+    return;
+  }
+  ui->InfoStatusBar->setSimpleText(QStringLiteral(
+      "Error opening Hardware via COM ports. Select new COM port/check RS232 connection before proceeding"));
+  if (ApdComPort1->setComNumber(IniComPort()) && !ApdComPort1->Open() && !ApdComPort1->setOpen(true))
+    ApdComPort1->setOpen(false);
+  if (ApdComPort1->Open()) ui->ComNumberLabel->setText(QString::number(ApdComPort1->ComNumber()));
+  disable_btns();
+  setMonitoring(false);
+}
+
+void TRomcasterForm::comItemClick(int n) {
+  const QString number = QString::number(n);
+  Application::HourglassCursor();
+  ui->InfoStatusBar->setSimpleText(QStringLiteral("Checking COM ") + number + QStringLiteral(".... Please wait.... "));
+  const int32_t rc = check_com(n);
+  if (rc == 1) {
+    ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
+    AdTerminal1->Clear();
+    ui->ComCheckBox->setChecked(true);
+    setMonitoring(true);
+    enable_btns();
+  } else {
+    ui->InfoStatusBar->setSimpleText(QStringLiteral(
+        "Unable to open Hardware thru COM ports. Select new COM port/check RS232 connection before proceeding"));
+    Dialogs::ShowMessage(QStringLiteral("Error! Cannot establish communication using COM ") + number +
+                         QStringLiteral(". Please check RS232 connection"));
+    if (rc == 0) {
+      setMonitoring(true);
+      enable_btns();
+    } else {
+      disable_btns();
+    }
+  }
+  ui->ComNumberLabel->setText(rc == -1 ? QStringLiteral("None") : number);
+  Application::ArrowCursor();
+}
+
+void TRomcasterForm::COM1MenuClick() { comItemClick(1); }
+void TRomcasterForm::COM2MenuClick() { comItemClick(2); }
+void TRomcasterForm::COM31Click() { comItemClick(3); }
+void TRomcasterForm::COM32Click() { comItemClick(4); }
+void TRomcasterForm::COM33Click() { comItemClick(5); }
+void TRomcasterForm::COM34Click() { comItemClick(6); }
+void TRomcasterForm::COM35Click() { comItemClick(7); }
+void TRomcasterForm::COM36Click() { comItemClick(8); }
+void TRomcasterForm::COM91Click() { comItemClick(9); }
+void TRomcasterForm::COM101Click() { comItemClick(10); }
+void TRomcasterForm::COM111Click() { comItemClick(11); }
+void TRomcasterForm::COM121Click() { comItemClick(12); }
+void TRomcasterForm::COM131Click() { comItemClick(13); }
+void TRomcasterForm::COM141Click() { comItemClick(14); }
+void TRomcasterForm::COM151Click() { comItemClick(15); }
+void TRomcasterForm::COM161Click() { comItemClick(16); }
+
+void TRomcasterForm::SearchAllMenuClick() {
+  if (process_com() == -1) {
+    ReportComOpenFailure();
+    return;
+  }
+  ui->ComCheckBox->setEnabled(false);
+  setMonitoring(true);
+  enable_btns();
+}
+
+void TRomcasterForm::NoneMenuClick() {
+  ui->InfoStatusBar->setSimpleText(QStringLiteral("Note: Last successful COM port used is: ") +
+                                   (LastGoodComPort > 0 ? QString::number(LastGoodComPort) : QStringLiteral("Never")));
+  ApdComPort1->setOpen(false);
+  ApdComPort1->setComNumber(0);
+  ui->ComNumberLabel->setText(QStringLiteral("None"));
+  Ethernet1->menuAction()->setEnabled(true);
+  disable_btns();
+  Application::ArrowCursor();
+}
+
+void TRomcasterForm::baudItemClick(int rate) {
+  ApdComPort1->setBaud(rate);
+  ui->ComBaudLabel->setText(QString::number(ApdComPort1->Baud()));
+}
+
+void TRomcasterForm::N12001Click() { baudItemClick(1200); }
+void TRomcasterForm::N24001Click() { baudItemClick(2400); }
+void TRomcasterForm::N96001Click() { baudItemClick(9600); }
+void TRomcasterForm::N192001Click() { baudItemClick(19200); }
+void TRomcasterForm::N384001Click() { baudItemClick(38400); }
+void TRomcasterForm::N576001Click() { baudItemClick(57600); }
+void TRomcasterForm::N1152001Click() { baudItemClick(115200); }
+
+void TRomcasterForm::ComCheckBoxClick() {
+  const bool checked = ui->ComCheckBox->isChecked();
+  if (!checked && ApdComPort1->Open()) {
+    ApdComPort1->setOpen(false);
+  } else if (checked && !ApdComPort1->Open()) {
+    if (process_com() == -1) {
+      ui->ComCheckBox->setChecked(false);
+      Dialogs::ShowMessage(QStringLiteral(
+          "Unable to use Com Ports. Please make sure no one else is using the Hardware thru the Com Ports"));
+    }
+  }
+}

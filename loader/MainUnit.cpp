@@ -1,0 +1,341 @@
+#include "MainUnit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "Application.h"
+#include "ClientSocketUnit.h"
+#include "Dialogs.h"
+#include "FindWindow.h"
+#include "LoaderDefaults.h"
+#include "Process.h"
+#include "SplashUnit.h"
+#include "TAdTerminal.h"
+#include "TApdComPort.h"
+#include "TApdSLController.h"
+#include "TClientSocket.h"
+#include "TTimer.h"
+#include "ui_RomcasterForm.h"
+
+TRomcasterForm* RomcasterForm = nullptr;
+
+namespace {
+
+struct ModuleData {
+  int32_t IniComPort = 0;
+  std::string AutoScriptPath;
+  uint8_t AutomaticMode = 0;
+  uint8_t NoComProbe = 0;
+  std::string LoaderEntryCommand = "LOADR\r\n";
+  std::string LoadCommand = "LF";
+
+  char AppPromptChar = '#';
+  char LoaderPromptChar = '>';
+  char ExpectedPrompt = 0;
+  int32_t PromptTimeoutTicks = 400;
+  int32_t ProbingPort = 0;
+  int32_t PromptMinIndex = 0;
+  std::array<char, 1000> ReplyBuffer{};
+  int32_t ReplyLength = 0;
+  uint8_t Receiving = 0;
+  uint8_t ReplyTimedOut = 0;
+  uint8_t EthernetRetried = 0;
+
+  uint8_t UploadIdle = 1;
+  int32_t PostUploadPauseMs = 4000;
+};
+
+ModuleData& data() {
+  static ModuleData d;
+  return d;
+}
+
+constexpr int VisibleClientHeight = 420;
+constexpr int HiddenClientHeight = 139;
+
+}  // namespace
+
+namespace MainUnit {
+int32_t& IniComPort() { return data().IniComPort; }
+std::string& AutoScriptPath() { return data().AutoScriptPath; }
+uint8_t& AutomaticMode() { return data().AutomaticMode; }
+uint8_t& NoComProbe() { return data().NoComProbe; }
+std::string& LoaderEntryCommand() { return data().LoaderEntryCommand; }
+std::string& LoadCommand() { return data().LoadCommand; }
+char& AppPromptChar() { return data().AppPromptChar; }
+char& LoaderPromptChar() { return data().LoaderPromptChar; }
+char& ExpectedPrompt() { return data().ExpectedPrompt; }
+int32_t& PromptTimeoutTicks() { return data().PromptTimeoutTicks; }
+int32_t& ProbingPort() { return data().ProbingPort; }
+int32_t& PromptMinIndex() { return data().PromptMinIndex; }
+std::array<char, 1000>& ReplyBuffer() { return data().ReplyBuffer; }
+int32_t& ReplyLength() { return data().ReplyLength; }
+uint8_t& Receiving() { return data().Receiving; }
+uint8_t& ReplyTimedOut() { return data().ReplyTimedOut; }
+uint8_t& EthernetRetried() { return data().EthernetRetried; }
+uint8_t& UploadIdle() { return data().UploadIdle; }
+int32_t& PostUploadPauseMs() { return data().PostUploadPauseMs; }
+}  // namespace MainUnit
+
+using namespace MainUnit;
+
+TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::TRomcasterForm) {
+  ApdComPort1 = new TApdComPort(this);
+  ApdComPort1->setComNumber(1);
+  ApdComPort1->setBaud(38400);
+  ApdComPort1->setInSize(8192);
+  ApdComPort1->setOutSize(4096);
+  ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
+  ApdComPort1->setBufferFull(7000);
+  ApdComPort1->setBufferResume(400);
+  ClientSocket1 = new TClientSocket(this);
+  JustUploadTimer = new TTimer(this, 1, false);
+  CommandTimer = new TTimer(this, 15000, false);
+
+  ui->setupUi(this);
+  AdTerminal1 = ui->AdTerminal1;
+  Ethernet1 = ui->Ethernet1;
+  ConfigMenu = ui->ConfigMenu;
+
+  QFont title = ui->Label1->font();
+  title.setPixelSize(15);
+  ui->Label1->setFont(title);
+  QFont terminal(QStringLiteral("Courier New"));
+  terminal.setStyleHint(QFont::TypeWriter);
+  terminal.setPixelSize(12);
+  AdTerminal1->setFont(terminal);
+  // Its entries are reached only from the defaults file.
+  ui->TextColor1->menuAction()->setVisible(false);
+
+  // The reply collection is connected first, so that the terminal shows only
+  // what it leaves in the port.
+  connect(ApdComPort1, &TApdComPort::OnTriggerAvail, this, &TRomcasterForm::ApdComPort1TriggerAvail);
+  AdTerminal1->setComPort(ApdComPort1);
+
+  ApdSLController1 = new TApdSLController(this);
+  ApdSLController1->setComPort(ApdComPort1);
+  ApdSLController1->setCTSLight(ui->ApdStatusLight1);
+  ApdSLController1->setDCDLight(ui->ApdStatusLight2);
+  ApdSLController1->setRXDLight(ui->ApdStatusLight3);
+  ApdSLController1->setTXDLight(ui->ApdStatusLight4);
+
+  connect(ClientSocket1, &TClientSocket::Read, this, &TRomcasterForm::ClientSocket1Read);
+  connect(ClientSocket1, &TClientSocket::Connect, this, &TRomcasterForm::ClientSocket1Connect);
+  connect(ClientSocket1, &TClientSocket::Error, this, &TRomcasterForm::ClientSocket1Error);
+  connect(JustUploadTimer, &TTimer::OnTimer, this, &TRomcasterForm::JustUploadTimerTimer);
+  connect(CommandTimer, &TTimer::OnTimer, this, &TRomcasterForm::CommandTimerTimer);
+
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(527, 425 + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TRomcasterForm::~TRomcasterForm() {
+  MessageText.clear();
+  delete ui;
+}
+
+int TRomcasterForm::ClientHeight() const { return height() - menuBar()->sizeHint().height(); }
+
+void TRomcasterForm::SetClientHeight(int h) { setFixedSize(width(), h + menuBar()->sizeHint().height()); }
+
+void TRomcasterForm::disable_btns() {
+  ui->UploadButton->setEnabled(false);
+  ui->PickButton->setEnabled(false);
+}
+
+void TRomcasterForm::enable_btns() {
+  ui->UploadButton->setEnabled(true);
+  ui->PickButton->setEnabled(true);
+  AdTerminal1->setFocus();
+}
+
+void TRomcasterForm::setMonitoring(bool on) { ApdSLController1->setMonitoring(on); }
+
+void TRomcasterForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow(this);
+  QMainWindow::showEvent(event);
+}
+
+void TRomcasterForm::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(this, canClose);
+  if (canClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TRomcasterForm::FormShow(QObject*) {
+  ui->VersionLabel->setText(QStringLiteral("Version : 1.11"));
+  ReadLoaderDefaults();
+  ExpectedPrompt() = LoaderPromptChar();
+
+  if (NoComProbe()) {
+    disable_btns();
+  } else {
+    bool found = IniComPort() != 0 && check_com(IniComPort()) > 0;
+    if (!found) found = process_com() == 1;
+    if (!found && !AutomaticMode())
+      ReportComOpenFailure();
+    else
+      ui->ComCheckBox->setEnabled(false);
+    setMonitoring(ApdComPort1->Open() && ui->ComNumberLabel->text() != QLatin1String("None"));
+  }
+
+  if (SplashForm) SplashForm->hide();
+
+  if (AutomaticMode()) {
+    if (ApdComPort1->Open()) {
+      ui->InfoStatusBar->setSimpleText(QStringLiteral("Uploading file(s). Please wait...."));
+      Application::ProcessMessages();
+      setEnabled(false);
+      ScriptPath = AutoScriptPath().c_str();
+      read_ini();
+      setEnabled(true);
+      ui->InfoStatusBar->setSimpleText(QStringLiteral(" "));
+      Application::ProcessMessages();
+    } else {
+      Dialogs::ShowMessage(QStringLiteral(
+          "Error!! COM port communication failed. Please check RS232 connection/INI settings. Exiting application"));
+    }
+    JustUploadTimer->setEnabled(true);
+    return;
+  }
+  AdTerminal1->setFocus();
+}
+
+void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
+  if (UploadIdle() == 0) {
+    const auto answer = Dialogs::MessageBox(
+        FindWindowA("TRomcasterForm", nullptr),
+        QStringLiteral("File upload in progress.\rAre you sure you want to cancel upload and exit the application?"),
+        QStringLiteral("Loader GUI : Confirm Exit"), Dialogs::Buttons::YesNo);
+    if (answer != Dialogs::Answer::Yes) {
+      canClose = false;
+      return;
+    }
+  }
+  canClose = true;
+  if (AutomaticMode())
+    JustUploadTimer->setEnabled(true);
+  else
+    hide();
+  Process::End(0);
+}
+
+void TRomcasterForm::ExitMenuClick() { close(); }
+
+void TRomcasterForm::JustUploadTimerTimer() {
+  JustUploadTimer->setEnabled(false);
+  hide();
+  Process::End(0);
+}
+
+// Script reader: filled in by the script interpreter.
+int32_t TRomcasterForm::read_ini() { return 1; }
+
+void TRomcasterForm::PickButtonClick() {}
+
+void TRomcasterForm::UploadButtonClick() {}
+
+// ---- Defaults file ----
+
+void TRomcasterForm::ReadLoaderDefaults() {
+  QFile file(QStringLiteral("LoaderDefault.ini"));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  // The whole file is never needed: 29 lines of at most 300 bytes and their line ends.
+  const QByteArray content = file.read(1 << 20);
+  file.close();
+  char appPrompt = AppPromptChar();
+  char loaderPrompt = LoaderPromptChar();
+  for (const auto& line : LoaderDefaults::SignificantLines(content)) {
+    if (!line.hasValue) continue;
+    const std::string_view rest = LoaderDefaults::RestAfterBlanks(line.value);
+    // An empty prompt line has no character to give: the prompt stays.
+    if (line.number == 14 && !rest.empty()) appPrompt = rest.front();
+    if (line.number == 15 && !rest.empty()) loaderPrompt = rest.front();
+    applyDefaultsLine(line.number, line.value);
+  }
+  AppPromptChar() = appPrompt;
+  LoaderPromptChar() = loaderPrompt;
+}
+
+void TRomcasterForm::applyDefaultsLine(int number, const std::string& value) {
+  using namespace LoaderDefaults;
+  const std::string_view rest = RestAfterBlanks(value);
+  const std::string_view shortValue = Limit(value, ShortValueLength);
+  switch (number) {
+    case 1:
+      if (const int port = ComPort(value); port != 0) IniComPort() = port;
+      break;
+    case 2:
+      if (const auto rate = BaudRate(value)) {
+        ApdComPort1->setBaud(*rate);
+        ui->ComBaudLabel->setText(QString::number(ApdComPort1->Baud()));
+      } else {
+        Dialogs::ShowMessage(QStringLiteral("Error! Baud Rate set in INI file is invalid!"));
+      }
+      break;
+    case 3:
+      if (const int bits = Integer(shortValue); bits >= 5 && bits <= 8) ApdComPort1->setDataBits(bits);
+      break;
+    case 4:
+      if (const int parity = Integer(shortValue); parity >= 0 && parity <= 4)
+        ApdComPort1->setParity(static_cast<TParity>(parity));
+      break;
+    case 5:
+      if (const int bits = Integer(shortValue); bits == 1 || bits == 2) ApdComPort1->setStopBits(bits);
+      break;
+    case 6: AutoScriptPath() = std::string(Limit(rest, ScriptPathLength)); break;
+    case 7: INIOpenDialogInitialDir = QString::fromLocal8Bit(rest.data(), static_cast<qsizetype>(rest.size())); break;
+    case 8:
+      if (IsAutomatic(value)) AutomaticMode() = 1;
+      break;
+    case 19:
+      if (!rest.empty()) LoaderEntryCommand() = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
+      break;
+    case 20: {
+      const int shown = Integer(value);
+      if ((shown == 0 || shown == 1) && (shown == 1) != ui->VisibleMenu->isChecked()) VisibleMenuClick();
+      break;
+    }
+    case 21: {
+      using Handler = void (TRomcasterForm::*)();
+      static constexpr Handler back[] = {&TRomcasterForm::BackDefaultMenuClick, &TRomcasterForm::BackBlackMenuClick,
+                                         &TRomcasterForm::BackRedMenuClick,     &TRomcasterForm::BackGreenMenuClick,
+                                         &TRomcasterForm::BackBlueMenuClick,    &TRomcasterForm::BackWhiteMenuClick};
+      if (const int c = Integer(value); c >= 0 && c <= 5) (this->*back[c])();
+      break;
+    }
+    case 22: {
+      using Handler = void (TRomcasterForm::*)();
+      static constexpr Handler text[] = {&TRomcasterForm::TextDefaultMenuClick, &TRomcasterForm::TextBlackMenuClick,
+                                         &TRomcasterForm::TextRedMenuClick,     &TRomcasterForm::TextGreenMenuClick,
+                                         &TRomcasterForm::TextBlueMenuClick,    &TRomcasterForm::TextWhiteMenuClick};
+      if (const int c = Integer(value); c >= 0 && c <= 5) (this->*text[c])();
+      break;
+    }
+    case 24:
+      if (!rest.empty()) LoadCommand() = std::string(Limit(rest, ShortValueLength));
+      break;
+    case 25:
+      if (IsEthernetOnly(value)) NoComProbe() = 1;
+      break;
+    case 26:
+      if (const auto address = IpAddress(value); address && ClientSocketForm) ClientSocketForm->SetAddress(*address);
+      break;
+    case 27:
+      if (const auto port = TcpPort(value); port && ClientSocketForm) ClientSocketForm->SetPort(*port);
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,181 @@
+#pragma once
+// Romcaster's main window: the start sequence, the close sequence, the
+// defaults file, the unit link, the COM port selection and the terminal menu.
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QMenu;
+class TAdTerminal;
+class TApdComPort;
+class TApdSLController;
+class TClientSocket;
+class TTimer;
+
+namespace Ui {
+class TRomcasterForm;
+}
+
+class TRomcasterForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TRomcasterForm(QWidget* owner = nullptr);
+  ~TRomcasterForm() override;
+
+  // Controls of the form description.
+  Ui::TRomcasterForm* ui;
+  TAdTerminal* AdTerminal1;
+  QMenu* Ethernet1;
+  QMenu* ConfigMenu;
+
+  // Components that the form owns.
+  TApdComPort* ApdComPort1;
+  TApdSLController* ApdSLController1;
+  TClientSocket* ClientSocket1;
+  TTimer* JustUploadTimer;
+  TTimer* CommandTimer;
+  QString INIOpenDialogInitialDir = QStringLiteral("..");
+  static inline const QString INIOpenDialogFilter = QStringLiteral("Script files (*.sld)|*.sld|All files (*.*)|*.*");
+
+  int32_t LastGoodComPort = 0;
+  std::array<char, 404> CommandBuffer{};
+  int32_t BlockCount = 0;
+  std::array<std::array<char, 210>, 300> ScriptLines{};
+  QString MessageText;
+  const char* ScriptPath = nullptr;
+  std::array<char, 300> FileName{};
+  std::array<char, 50> LoadAddress{};
+  std::array<char, 90> VersionText{};
+  int32_t FileChecksum = 0;
+  int32_t FileSize = 0;
+
+  // Height of the client area: the window less its menu bar.
+  int ClientHeight() const;
+  void SetClientHeight(int height);
+
+  void disable_btns();
+  void enable_btns();
+  void ReadLoaderDefaults();
+  int32_t read_ini();
+
+  // Unit link.
+  void SendString(const QByteArray& text);
+  void SendPendingCmd();
+  void SendCmdCollectReply();
+  bool SendCOMCmd_GetPrompt(const QByteArray& command);
+  // Copies text into CommandBuffer, cut to its 403 characters.
+  void SetCommandBuffer(const QByteArray& text);
+
+  // COM port selection.
+  int32_t check_com(int32_t n);
+  int32_t process_com();
+  void ReportComOpenFailure();
+
+ public slots:
+  void FormShow(QObject* sender = nullptr);
+  void FormCloseQuery(QObject* sender, bool& canClose);
+  void ExitMenuClick();
+  void JustUploadTimerTimer();
+
+  void ApdComPort1TriggerAvail(int count);
+  void ClientSocket1Read();
+  void ClientSocket1Connect();
+  void ClientSocket1Error(TClientSocket* socket, int errorEvent, int& errorCode);
+  void CommandTimerTimer();
+
+  void NoneMenuClick();
+  void COM1MenuClick();
+  void COM2MenuClick();
+  void COM31Click();
+  void COM32Click();
+  void COM33Click();
+  void COM34Click();
+  void COM35Click();
+  void COM36Click();
+  void COM91Click();
+  void COM101Click();
+  void COM111Click();
+  void COM121Click();
+  void COM131Click();
+  void COM141Click();
+  void COM151Click();
+  void COM161Click();
+  void SearchAllMenuClick();
+  void N12001Click();
+  void N24001Click();
+  void N96001Click();
+  void N192001Click();
+  void N384001Click();
+  void N576001Click();
+  void N1152001Click();
+  void ComCheckBoxClick();
+
+  void EnetDisconnect1Click();
+  void EnetConnect1Click();
+  void ClientSocketTryAgain(QObject* sender);
+
+  void VisibleMenuClick();
+  void BackBlackMenuClick();
+  void BackRedMenuClick();
+  void BackGreenMenuClick();
+  void BackBlueMenuClick();
+  void BackWhiteMenuClick();
+  void BackDefaultMenuClick();
+  void TextBlackMenuClick();
+  void TextRedMenuClick();
+  void TextGreenMenuClick();
+  void TextBlueMenuClick();
+  void TextWhiteMenuClick();
+  void TextDefaultMenuClick();
+  void TerminalFonts1Click();
+  void Clear1Click();
+  void AdTerminal1KeyPress(char& key);
+
+  void PickButtonClick();
+  void UploadButtonClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void applyDefaultsLine(int number, const std::string& value);
+  void comItemClick(int n);
+  void baudItemClick(int rate);
+  void setMonitoring(bool on);
+};
+
+extern TRomcasterForm* RomcasterForm;
+
+// Module data of the main unit, seen through these accessors.
+namespace MainUnit {
+
+// Settings of the defaults file.
+int32_t& IniComPort();
+std::string& AutoScriptPath();  // at most 199 characters
+uint8_t& AutomaticMode();
+uint8_t& NoComProbe();
+std::string& LoaderEntryCommand();
+std::string& LoadCommand();
+
+// The unit link.
+char& AppPromptChar();
+char& LoaderPromptChar();
+char& ExpectedPrompt();
+int32_t& PromptTimeoutTicks();
+int32_t& ProbingPort();
+int32_t& PromptMinIndex();
+std::array<char, 1000>& ReplyBuffer();
+int32_t& ReplyLength();
+uint8_t& Receiving();
+uint8_t& ReplyTimedOut();
+uint8_t& EthernetRetried();
+
+// The upload.
+uint8_t& UploadIdle();
+int32_t& PostUploadPauseMs();
+
+}  // namespace MainUnit

@@ -1,0 +1,50 @@
+// The Terminal menu and the terminal's key handling.
+#include <QAction>
+
+#include "Colors.h"
+#include "Dialogs.h"
+#include "MainUnit.h"
+#include "TAdTerminal.h"
+#include "TApdComPort.h"
+#include "TClientSocket.h"
+#include "ui_RomcasterForm.h"
+
+namespace {
+const QColor Silver{192, 192, 192};
+const QColor Green{0, 128, 0};
+const QColor Blue{0, 0, 255};
+}  // namespace
+
+void TRomcasterForm::VisibleMenuClick() {
+  ui->VisibleMenu->setChecked(!ui->VisibleMenu->isChecked());
+  SetClientHeight(ui->VisibleMenu->isChecked() ? 420 : 139);
+}
+
+void TRomcasterForm::BackBlackMenuClick() { AdTerminal1->setColor(clBlack); }
+void TRomcasterForm::BackRedMenuClick() { AdTerminal1->setColor(clRed); }
+void TRomcasterForm::BackGreenMenuClick() { AdTerminal1->setColor(Green); }
+void TRomcasterForm::BackBlueMenuClick() { AdTerminal1->setColor(Blue); }
+void TRomcasterForm::BackWhiteMenuClick() { AdTerminal1->setColor(clWhite); }
+void TRomcasterForm::BackDefaultMenuClick() { AdTerminal1->setColor(clBlack); }
+void TRomcasterForm::TextBlackMenuClick() { AdTerminal1->setFontColor(clBlack); }
+void TRomcasterForm::TextRedMenuClick() { AdTerminal1->setFontColor(clRed); }
+void TRomcasterForm::TextGreenMenuClick() { AdTerminal1->setFontColor(Green); }
+void TRomcasterForm::TextBlueMenuClick() { AdTerminal1->setFontColor(Blue); }
+void TRomcasterForm::TextWhiteMenuClick() { AdTerminal1->setFontColor(clWhite); }
+void TRomcasterForm::TextDefaultMenuClick() { AdTerminal1->setFontColor(Silver); }
+
+void TRomcasterForm::TerminalFonts1Click() {
+  if (const auto font = Dialogs::ChooseFont(this, AdTerminal1->font())) AdTerminal1->setFont(*font);
+}
+
+void TRomcasterForm::Clear1Click() { AdTerminal1->Clear(); }
+
+void TRomcasterForm::AdTerminal1KeyPress(char& key) {
+  if (key == 8 && ApdComPort1->Open()) {
+    key = 0;
+    ApdComPort1->PutString(QByteArray("\b \b"));
+  } else if (ClientSocket1->Active()) {
+    ClientSocket1->SendBuf(&key, 1);
+    AdTerminal1->WriteChar(key);
+  }
+}

@@ -1,0 +1,176 @@
+// The unit link: sending, prompt waits, reply collection and the watchdog.
+#include <algorithm>
+#include <cstring>
+
+#include "Application.h"
+#include "ClientSocketUnit.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "MainUnit.h"
+#include "Progress.h"
+#include "TAdTerminal.h"
+#include "TApdComPort.h"
+#include "TClientSocket.h"
+#include "TTimer.h"
+
+using namespace MainUnit;
+
+namespace {
+
+constexpr int ReplyCapacity = 1000;
+constexpr int ReplyWaitPasses = 6000;
+constexpr int ProbeTicks = 125;
+constexpr int TerminalChunkCapacity = 1024;
+
+// Ends the reply at the first prompt character at or after PromptMinIndex,
+// counting from the start of this chunk at ReplyLength.
+template <typename IsPrompt>
+void examineChunk(int count, IsPrompt isPrompt) {
+  auto& buffer = ReplyBuffer();
+  const int start = ReplyLength();
+  for (int i = 0; i < count; ++i) {
+    const int position = start + i;
+    if (isPrompt(buffer[static_cast<size_t>(position)]) && position >= PromptMinIndex()) {
+      if (i == count - 1) buffer[static_cast<size_t>(position)] = '\0';
+      ReplyLength() = 0;
+      Receiving() = 0;
+      return;
+    }
+    ++ReplyLength();
+  }
+}
+
+// A chunk that does not fit behind what was collected restarts the
+// collection; one that does not fit at all keeps only what the buffer holds.
+int fitChunk(int count) {
+  if (ReplyLength() + count >= ReplyCapacity) ReplyLength() = 0;
+  return std::min(count, ReplyCapacity - 1);
+}
+
+}  // namespace
+
+void TRomcasterForm::SetCommandBuffer(const QByteArray& text) {
+  const auto n = std::min<size_t>(static_cast<size_t>(text.size()), CommandBuffer.size() - 1);
+  std::memcpy(CommandBuffer.data(), text.constData(), n);
+  CommandBuffer[n] = '\0';
+}
+
+void TRomcasterForm::SendString(const QByteArray& text) {
+  if (ApdComPort1->Open()) {
+    if (text.size() < ApdComPort1->OutBuffFree())
+      ApdComPort1->PutString(text);
+    else
+      Dialogs::ShowMessage(QStringLiteral("Error! Communications Port Output Buffer Overflow"));
+  } else if (ClientSocket1->Active()) {
+    ClientSocket1->SendText(text);
+  }
+}
+
+void TRomcasterForm::SendPendingCmd() {
+  if (ApdComPort1->Open() || ClientSocket1->Active()) SendString(QByteArray(CommandBuffer.data()));
+}
+
+void TRomcasterForm::SendCmdCollectReply() {
+  const bool socketWasActive = ClientSocket1->Active();
+  if (!ApdComPort1->Open() && !socketWasActive) return;
+  Receiving() = 0;
+  ReplyTimedOut() = 0;
+  ReplyBuffer()[0] = '\0';
+  ReplyLength() = 0;
+  if (ApdComPort1->Open()) ApdComPort1->FlushInBuffer();
+  CommandTimer->setEnabled(true);
+  SendString(QByteArray(CommandBuffer.data()));
+  Sleep(200);
+  if (ApdComPort1->Open()) {
+    // Drops what the unit has echoed of the command.
+    ApdComPort1->FlushInBuffer();
+    SendString("\r");
+  } else {
+    SendString("\r\n");
+  }
+  Receiving() = 1;
+  for (int pass = 1; Receiving() && !ReplyTimedOut(); ++pass) {
+    if (socketWasActive && !ClientSocket1->Active()) {
+      Receiving() = 0;
+      ReplyTimedOut() = 1;
+      break;
+    }
+    Application::ProcessMessages();
+    Sleep(1);
+    if (pass >= ReplyWaitPasses) {
+      Receiving() = 0;
+      ReplyTimedOut() = 1;
+      break;
+    }
+  }
+  CommandTimer->setEnabled(false);
+}
+
+bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
+  if (ApdComPort1->Open()) {
+    ApdComPort1->FlushInBuffer();
+    SendString(command);
+    const int ticks = ProbingPort() == 1 ? ProbeTicks : PromptTimeoutTicks();
+    const bool seen = ApdComPort1->WaitForString(QByteArray(1, ExpectedPrompt()), ticks, true, false);
+    ApdComPort1->FlushInBuffer();
+    ApdComPort1->FlushOutBuffer();
+    return seen;
+  }
+  if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
+  if (!ClientSocket1->Active()) return false;
+  SetCommandBuffer(command);
+  PromptMinIndex() = 0;
+  SendCmdCollectReply();
+  Sleep(500);
+  const bool seen = !ReplyTimedOut();
+  Application::ProcessMessages();
+  return seen;
+}
+
+void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
+  if (!Receiving() || count <= 0) return;
+  count = fitChunk(count);
+  const int got = ApdComPort1->GetBlock(ReplyBuffer().data() + ReplyLength(), count);
+  const char app = AppPromptChar();
+  const char loader = LoaderPromptChar();
+  examineChunk(got, [&](char c) { return c == app || c == loader; });
+}
+
+void TRomcasterForm::ClientSocket1Read() {
+  int n = ClientSocket1->ReceiveLength();
+  if (n <= 0) return;
+  if (Receiving()) {
+    n = fitChunk(n);
+    n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(ReplyBuffer().data() + ReplyLength(), n) : 0;
+    const char expected = ExpectedPrompt();
+    examineChunk(n, [&](char c) { return c == expected; });
+    return;
+  }
+  // Outside an exchange the unit's output goes to the terminal, in pieces
+  // that fit its text buffer.
+  std::array<char, TerminalChunkCapacity> text{};
+  while (n > 0) {
+    const int got = ClientSocket1->ReceiveBuf(text.data(), std::min(n, TerminalChunkCapacity - 1));
+    if (got <= 0) break;
+    n -= got;
+    const QByteArray chunk(text.data(), got);
+    AdTerminal1->WriteString(chunk);
+    for (char c : chunk)
+      if (c == 8) AdTerminal1->WriteString(QByteArray(" \b"));
+  }
+}
+
+void TRomcasterForm::CommandTimerTimer() {
+  CommandTimer->setEnabled(false);
+  if (ClientSocket1->Active() && !EthernetRetried()) {
+    EthernetRetried() = 1;
+    ClientSocketTryAgain(this);
+    return;
+  }
+  if (ProgressForm) ProgressForm->CancelRequested = 1;
+  MessageText = QStringLiteral(
+      "Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
+  Dialogs::ShowMessage(MessageText);
+  ReplyTimedOut() = 1;
+  Application::ProcessMessages();
+}

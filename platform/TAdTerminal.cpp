@@ -1,0 +1,118 @@
+#include "TAdTerminal.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "TApdComPort.h"
+
+TAdTerminal::TAdTerminal(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  Clear();
+}
+
+void TAdTerminal::Clear() {
+  screen.assign(Rows, QByteArray(Columns, ' '));
+  row = 0;
+  column = 0;
+  update();
+}
+
+void TAdTerminal::newLine() {
+  if (row < Rows - 1) {
+    ++row;
+    return;
+  }
+  // No scrollback: the top row is gone.
+  screen.erase(screen.begin());
+  screen.emplace_back(Columns, ' ');
+}
+
+void TAdTerminal::WriteChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  switch (u) {
+    case '\r': column = 0; break;
+    case '\n': newLine(); break;
+    case 8:
+      if (column > 0) --column;
+      break;
+    case '\t': column = std::min(Columns - 1, (column / 8 + 1) * 8); break;
+    default:
+      if (u < 32 || u == 127) break;
+      if (column >= Columns) {
+        column = 0;
+        newLine();
+      }
+      screen[static_cast<size_t>(row)][column] = c;
+      ++column;
+      break;
+  }
+  update();
+}
+
+void TAdTerminal::WriteString(const QByteArray& text) {
+  for (char c : text) WriteChar(c);
+}
+
+void TAdTerminal::setColor(const QColor& c) {
+  backColor = c;
+  update();
+}
+
+void TAdTerminal::setFontColor(const QColor& c) {
+  textColor = c;
+  update();
+}
+
+QStringList TAdTerminal::lines() const {
+  QStringList out;
+  for (const auto& r : screen) {
+    QByteArray t = r;
+    while (!t.isEmpty() && t.back() == ' ') t.chop(1);
+    out << QString::fromLatin1(t);
+  }
+  return out;
+}
+
+QSize TAdTerminal::sizeHint() const {
+  const QFontMetrics m(font());
+  return {m.horizontalAdvance('M') * Columns + 4, m.height() * Rows + 4};
+}
+
+void TAdTerminal::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), backColor);
+  p.setFont(font());
+  p.setPen(textColor);
+  const QFontMetrics m(font());
+  const int cellWidth = m.horizontalAdvance('M');
+  for (int r = 0; r < Rows; ++r)
+    p.drawText(2, 2 + r * m.height() + m.ascent(), QString::fromLatin1(screen[static_cast<size_t>(r)]));
+  if (hasFocus()) p.fillRect(2 + column * cellWidth, 2 + row * m.height() + m.ascent(), cellWidth, 2, textColor);
+}
+
+void TAdTerminal::keyPressEvent(QKeyEvent* event) {
+  QByteArray typed = event->text().toLatin1();
+  if (typed.isEmpty()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  for (char key : typed) {
+    emit KeyPress(key);
+    if (key != 0 && comPort && comPort->Open()) comPort->PutChar(key);
+  }
+}
+
+void TAdTerminal::setComPort(TApdComPort* port) {
+  if (comPort) disconnect(comPort, nullptr, this, nullptr);
+  comPort = port;
+  if (!port) return;
+  connect(port, &TApdComPort::OnTriggerAvail, this, [this] {
+    char chunk[512];
+    while (comPort->CharReady()) {
+      const int got = comPort->GetBlock(chunk, static_cast<int>(sizeof chunk));
+      if (got <= 0) break;
+      WriteString(QByteArray(chunk, got));
+    }
+  });
+}
