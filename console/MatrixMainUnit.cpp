@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QString>
 
+#include "Colors.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "Outputunit.h"
@@ -45,6 +46,9 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(735, MainMenu1->sizeHint().height() + 529);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, clBtnFace);
+  setPalette(face);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - frameGeometry().center());
   OpenCOM1->setDefaultAction(COM11);

@@ -15,6 +15,13 @@ void ChoosePage(TMatrixForm& form, QWidget* page) {
   form.MainPageControl->tabBar()->setCurrentIndex(form.MainPageControl->indexOf(page));
 }
 
+// The next control that Tab moves to (skipping dividers that take no focus).
+QWidget* NextTabStop(QWidget* control) {
+  QWidget* next = control->nextInFocusChain();
+  while (next != control && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  return next;
+}
+
 bool SameBytes(const auto& a, const auto& b) {
   static_assert(sizeof a == sizeof b);
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -167,6 +174,16 @@ TEST_F(MatrixFormTest, EditorsTakeTheirDesignedLengths) {
     EXPECT_FALSE(form->PresetDelayEdits[k]->isEnabled());
     EXPECT_FALSE(form->PresetSeqEnableCheckBoxes[k]->isChecked());
     EXPECT_EQ(form->PresetSeqLabels[k]->text(), QStringLiteral("Seq %1").arg(k + 1));
+  }
+  // The Labeling page's tab order: names, then the first three Reset
+  // buttons, the preset names and their Reset button.
+  const std::vector<QWidget*> order{form->InputLabelEdit16, form->OutputLabelEdit1, form->OutputLabelEdit16,
+                                    form->GroupLabelEdit1, form->GroupLabelEdit8, form->ResetInputLabelsButton,
+                                    form->ResetOutputLabelsButton, form->ResetGroupLabelsButton,
+                                    form->PresetLabelEdit1, form->PresetLabelEdit8, form->ResetPresetLabelsButton};
+  for (size_t k = 0; k + 1 < order.size(); ++k) {
+    if (k == 1 || k == 3 || k == 8) continue;  // within a family
+    EXPECT_EQ(NextTabStop(order[k]), order[k + 1]) << order[k]->objectName().toStdString();
   }
   form->InputLabelEdit1->setText("1234567");
   EXPECT_EQ(form->InputLabelEdit1->text(), "123456");
