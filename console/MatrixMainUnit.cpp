@@ -11,11 +11,14 @@
 #include "Groupingunit.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
+#include "TApdComPort.h"
+#include "TApdSLController.h"
 #include "TLMDAboutDlg.h"
 #include "TTimer.h"
 
 TMatrixForm* MatrixForm = nullptr;
 int32_t EthernetConnecting = 0;
+int32_t ReplyLength = 0;
 
 namespace {
 
@@ -81,6 +84,21 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   connect(Timer1, SIGNAL(OnTimer()), this, SLOT(Timer1Timer()));
   PresetSeqTimer = new TTimer(this, 500, false);
   connect(PresetSeqTimer, SIGNAL(OnTimer()), this, SLOT(PresetSeqTimerTimer()));
+  ApdComPort1 = new TApdComPort(this);
+  ApdComPort1->setBaud(57600);
+  ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
+  ApdComPort1->setBufferFull(3686);
+  ApdComPort1->setBufferResume(409);
+  connect(ApdComPort1, SIGNAL(OnPortOpen()), this, SLOT(ApdComPort1PortOpen()));
+  connect(ApdComPort1, SIGNAL(OnPortClose()), this, SLOT(ApdComPort1PortClose()));
+  connect(ApdComPort1, SIGNAL(OnTriggerAvail(int)), this, SLOT(ApdComPort1TriggerAvail(int)));
+  ApdSLController1 = new TApdSLController(this);
+  ApdSLController1->setComPort(ApdComPort1);
+  ApdSLController1->setCTSLight(ApdStatusLight2);
+  ApdSLController1->setDCDLight(ApdStatusLight3);
+  ApdSLController1->setRXDLight(ApdStatusLight4);
+  ApdSLController1->setTXDLight(ApdStatusLight5);
+  ApdSLController1->setDSRLight(ApdStatusLight6);
   LMDAboutDlg1 = new TLMDAboutDlg(this);
   LMDAboutDlg1->Title = QStringLiteral("About VX Control SDI");
   LMDAboutDlg1->AppName = {QStringLiteral("Delvo Quorin, LLC"), QStringLiteral("Vextral Control SDI")};

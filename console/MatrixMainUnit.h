@@ -12,6 +12,8 @@
 #include "StateRecords.h"
 #include "ui_MatrixForm.h"
 
+class TApdComPort;
+class TApdSLController;
 class TLMDAboutDlg;
 class TTimer;
 
@@ -27,8 +29,9 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   TLMDAboutDlg* LMDAboutDlg1;
   Dialogs::FileRequest OpenConfigDialog;
   Dialogs::FileRequest SaveConfigDialog;
-  // >>> The serial port ApdComPort1, its line-light controller
-  // >>> ApdSLController1 and the client socket ClientSocket1 belong here.
+  TApdComPort* ApdComPort1;            // the serial link to the switcher
+  TApdSLController* ApdSLController1;  // the About page's RS-232 lights
+  // >>> The client socket ClientSocket1 belongs here.
 
   // ---- Control families, index 0 = control number 1 ----
   std::array<TzColorBtn*, MaxOutputs> OutputButtons;
@@ -76,6 +79,11 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void FormCloseQuery(bool& CanClose);
   void RefreshFromState();
   void CollectLabels();
+
+  // Connection management (link/Connectunit.cpp).
+  int32_t ConnectOnComPort(int32_t port);
+  void CheckComMenuItem(bool checked);
+  void ReadIPSaveFile();
 
  public slots:
   // Main window (MatrixMainUnit.cpp).
@@ -207,6 +215,8 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ComItemClick(QAction* item, int32_t port);
+
   bool shownBefore = false;
 };
 
@@ -215,3 +225,4 @@ extern TMatrixForm* MatrixForm;
 
 // The module's own data that other units share.
 extern int32_t EthernetConnecting;  // a TCP connect attempt runs
+extern int32_t ReplyLength;         // where the serial reply assembly writes next

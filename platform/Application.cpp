@@ -35,6 +35,11 @@ void HourglassCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+bool IsHourglassCursor() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
 void ArrowCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -26,6 +26,7 @@ int Run();
 
 void HourglassCursor();
 void ArrowCursor();
+bool IsHourglassCursor();
 
 // Standard display of an escaped exception: its message in a box, then go on.
 void ShowException(const QString& message);

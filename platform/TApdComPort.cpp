@@ -96,6 +96,7 @@ bool TApdComPort::openDevice() {
   inBuffer.clear();
   undelivered.clear();
   hangUpPending = false;
+  deviceLost = false;
   return true;
 }
 
@@ -260,6 +261,7 @@ void TApdComPort::onError(QSerialPort::SerialPortError error) {
     case QSerialPort::ResourceError:
       // The device went away. Qt keeps reporting this at full speed until the
       // port is closed, so close it once, from the message loop.
+      deviceLost = true;
       if (port.isOpen() && !hangUpPending) {
         hangUpPending = true;
         QMetaObject::invokeMethod(this, &TApdComPort::hangUp, Qt::QueuedConnection);
@@ -289,6 +291,7 @@ bool TApdComPort::WaitForString(const QByteArray& text, int ticks, bool yield, b
   };
   // What stands in the buffer now and what arrives meanwhile, even when a
   // handler run by a yielding wait takes it out of the buffer.
+  emit OnWaitStart(ticks);
   QByteArray seen = inBuffer;
   const qsizetype initial = seen.size();
   QByteArray* const outer = watch;

@@ -88,6 +88,9 @@ class TApdComPort : public QObject {
   // window message is processed meanwhile.
   bool WaitForString(const QByteArray& text, int ticks, bool yield, bool ignoreCase);
 
+  // The device failed (hang-up, read or write error) since the port opened.
+  bool DeviceLost() const { return deviceLost; }
+
   // Modem lines; a device that cannot report them (a pseudo-terminal) gives
   // CTS as set and the others as unknown.
   bool LinesKnown() const { return linesKnown; }
@@ -107,6 +110,8 @@ class TApdComPort : public QObject {
   // A byte went out (for the TXD lamp) or came in (RXD).
   void OnTransmit();
   void OnReceive();
+  // A WaitForString begins, with its time-out.
+  void OnWaitStart(int ticks);
 
  private:
   void absorb();
@@ -126,6 +131,7 @@ class TApdComPort : public QObject {
   bool deliveryPending = false;
   bool hangUpPending = false;
   bool linesKnown = false;
+  bool deviceLost = false;
   QString lastError;
 
   int comNumber = 1;

@@ -2,15 +2,22 @@
 // The console's two windows as the program creates them at start.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "Application.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
+#include "TestResponder.h"
 
 class MatrixFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The console keeps IPSave.ini in its working directory.
+    ASSERT_TRUE(workDir.isValid());
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(workDir.path());
     Application::SetTitle(QStringLiteral("Delvo Quorin Vextral"));
     form = std::make_unique<TMatrixForm>();
     info = std::make_unique<TInfoForm>();
@@ -20,7 +27,21 @@ class MatrixFormTest : public ::testing::Test {
     InfoForm = nullptr;
     info.reset();
     form.reset();
+    QDir::setCurrent(previousDir);
   }
+
+  // Shows the main window as at start and answers No to the connect
+  // question; the boxes of that start are taken.
+  void ShowWithoutConnecting() {
+    TestResponder::instance().answerNext(Dialogs::Answer::No);
+    form->show();
+    const auto boxes = TestResponder::instance().takeBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, "Error! Unable to open IPSave.ini file.");
+  }
+
+  QTemporaryDir workDir;
+  QString previousDir;
 
   std::unique_ptr<TMatrixForm> form;
   std::unique_ptr<TInfoForm> info;

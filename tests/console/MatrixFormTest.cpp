@@ -208,7 +208,7 @@ TEST_F(MatrixFormTest, MenusAndComponentsStartAsDesigned) {
 }
 
 TEST_F(MatrixFormTest, ClientAreaIs735By529) {
-  form->show();
+  ShowWithoutConnecting();
   EXPECT_EQ(form->width(), 735);
   EXPECT_EQ(form->centralWidget()->width(), 735);
   EXPECT_EQ(form->centralWidget()->height() + form->MainStatusBar->height(), 529);
@@ -216,7 +216,7 @@ TEST_F(MatrixFormTest, ClientAreaIs735By529) {
 }
 
 TEST_F(MatrixFormTest, PageChangeShowsThePresetBoxOnlyBesideRoutingAndSequencing) {
-  form->show();
+  ShowWithoutConnecting();
   EXPECT_TRUE(form->PresetsGroupBox->isVisible());
   ChoosePage(*form, form->LabelTabSheet);
   EXPECT_FALSE(form->PresetsGroupBox->isVisible());
@@ -236,7 +236,7 @@ TEST_F(MatrixFormTest, PageChangeShowsThePresetBoxOnlyBesideRoutingAndSequencing
 }
 
 TEST_F(MatrixFormTest, ExitAsksAndNoKeepsTheProgramAndItsState) {
-  form->show();
+  ShowWithoutConnecting();
   form->RouteTable[2] = {4, 0};
   form->SelectedOutput = 2;
   const RouteTableRecord routes = form->RouteTable;
@@ -257,7 +257,7 @@ TEST_F(MatrixFormTest, ExitAsksAndNoKeepsTheProgramAndItsState) {
 }
 
 TEST_F(MatrixFormTest, ExitWithYesClosesTheWindow) {
-  form->show();
+  ShowWithoutConnecting();
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   form->Exit1->trigger();
   EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(MatrixFormTest, ProgressWindowStartsHiddenWithItsTexts) {
 }
 
 TEST_F(MatrixFormTest, SavesAPictureOfEveryPage) {
-  form->show();
+  ShowWithoutConnecting();
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
   for (int k = 0; k < form->MainPageControl->count(); ++k) {
     QWidget* page = form->MainPageControl->widget(k);

@@ -1,0 +1,298 @@
+#include "Comportunit.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "MatrixMainUnit.h"
+#include "Socketunit.h"
+#include "TApdComPort.h"
+#include "TApdSLController.h"
+#include "TTimer.h"
+
+namespace {
+
+std::array<char, CommandBufferSize> CommandBuffer{};
+char AppPromptChar = '#';
+int32_t PromptTimeoutTicks = 80;
+bool SerialConnected = false;
+int32_t LastResult = 0;
+bool ReplyTimedOut = false;
+bool ConnectTimedOut = false;
+std::array<uint8_t, ReplyBufferSize> ReplyBuffer{};
+bool Receiving = false;
+
+constexpr int32_t NormalTicks = 80;
+constexpr int32_t ProbeTicks = 10;
+constexpr int32_t ResetTicks = 810;
+
+enum class OverTcp { Reply, NoWait };
+
+TApdComPort* Port() { return MatrixForm->ApdComPort1; }
+
+// Processes window messages until done() holds; sleeps while nothing comes.
+// The watchdog Timer1 runs meanwhile and bounds every such wait.
+template <typename Done>
+void PumpUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Hands the command buffer to the link in use: serial when that link is in
+// use, else TCP when it is up.
+void SendFormatted(OverTcp tcp) {
+  if (SerialConnected)
+    SendCommandSerial();
+  else if (tcp == OverTcp::Reply)
+    SendCommandTcpAwait();
+  else
+    SendCommandTcp();
+}
+
+bool LinkUp() { return SerialConnected || MatrixForm->EthernetConnected; }
+
+// The path every encoder takes; with neither link up nothing is sent.
+template <typename... Args>
+void SendCommand(OverTcp tcp, const char* format, Args... args) {
+  if (!LinkUp()) return;
+  FormatCommand(format, args...);
+  SendFormatted(tcp);
+}
+
+// The reset commands wait long for their prompt, and only they.
+void SendResetCommand(const char* text) {
+  if (SerialConnected) PromptTimeoutTicks = ResetTicks;
+  SendCommand(OverTcp::NoWait, "%s", text);
+  PromptTimeoutTicks = NormalTicks;
+}
+
+// Closes or opens the port and waits, pumping, for its event or the watchdog.
+void WaitForPortState(uint8_t open) {
+  ReplyTimedOut = false;
+  MatrixForm->Timer1->setEnabled(true);
+  PumpUntil([open] { return MatrixForm->SerialPortOpen == open || ReplyTimedOut; });
+  MatrixForm->Timer1->setEnabled(false);
+}
+
+QString PortNote(int32_t port, const char* tail) {
+  return QStringLiteral("Note: COM Port #") + QString::number(port) + QString::fromLatin1(tail);
+}
+
+}  // namespace
+
+// ---- Encoders ----
+
+void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d) {
+  FormatCommand("IPCONFIG %d %d %d %d\r", a, b, c, d);
+  if (LinkUp()) SendFormatted(OverTcp::NoWait);
+}
+void SendRouteTemp(int32_t output, int32_t input) { SendCommand(OverTcp::Reply, "RTEMP %d %d\r", output + 1, input + 1); }
+void SendTake() { SendCommand(OverTcp::Reply, "TAKE 1\r"); }
+void SendCancelTake() { SendCommand(OverTcp::Reply, "TAKE 0\r"); }
+void SendReclock(int32_t output, int32_t on) { SendCommand(OverTcp::Reply, "RCLOCK %d %d\r", output + 1, on); }
+void SendVIState(int32_t on) { SendCommand(OverTcp::Reply, "VISTATE %d\r", on); }
+void SendFrontPanelLock(int32_t on) { SendCommand(OverTcp::Reply, "FPLOCK %d\r", on); }
+void SendSystemSave() { SendCommand(OverTcp::NoWait, "UPSYS\r"); }
+void SendSystemRecall() { SendCommand(OverTcp::Reply, "RSYS\r"); }
+void SendResetToSaved() { SendResetCommand("RESETVX R\r"); }
+void SendFactoryReset() { SendResetCommand("RESETVX F\r"); }
+void SendClearAll() { SendCommand(OverTcp::Reply, "CLEAR\r"); }
+void SendRecallPreset(int32_t preset, int32_t mode) { SendCommand(OverTcp::NoWait, "RPRST %d %d\r", preset + 1, mode); }
+void SendSavePreset(int32_t preset) { SendCommand(OverTcp::NoWait, "PRST %d\r", preset + 1); }
+void SendGroupClear(int32_t group) { SendCommand(OverTcp::Reply, "GCLEAR %d\r", group + 1); }
+void SendGroupAdd(int32_t group, int32_t output, int32_t input) {
+  SendCommand(OverTcp::Reply, "GADD %d %d %d\r", group + 1, output + 1, input + 1);
+}
+void SendGroupDelete(int32_t group, int32_t output, int32_t input) {
+  SendCommand(OverTcp::Reply, "GDEL %d %d %d\r", group + 1, output + 1, input + 1);
+}
+
+// ---- Serial operations ----
+
+int32_t OpenAndProbeComPort(int32_t port) {
+  TApdComPort* com = Port();
+  ShowPortsInUse = false;
+  if (!com->Open() && !IsPortAvailable(port)) return ProbeNotAvailable;
+
+  if (com->Open()) {
+    com->setOpen(false);
+    WaitForPortState(0);
+  }
+  com->setComNumber(port);
+  // A close that was never confirmed leaves the port as it is.
+  if (MatrixForm->SerialPortOpen == 0) {
+    if (!com->setOpen(true)) {
+      Dialogs::ShowMessage(PortNote(port, " is not responding/being used by another application."));
+      return ProbeCannotOpen;
+    }
+    WaitForPortState(1);
+  }
+
+  bool answered = SendAndAwaitPrompt("\r");
+  if (!answered) answered = SendAndAwaitPrompt("\r");
+  if (!answered && com->DeviceLost()) {
+    Dialogs::ShowMessage(PortNote(port, " is not responding."));
+    return ProbeError;
+  }
+  return answered ? 0 : ProbeNoPrompt;
+}
+
+int32_t FindSerialDevice(int32_t port) {
+  TMatrixForm* form = MatrixForm;
+  form->MainPageControl->setEnabled(false);
+  Application::HourglassCursor();
+  PromptTimeoutTicks = ProbeTicks;
+
+  bool found = false;
+  if (port != 0) {
+    LastResult = OpenAndProbeComPort(port);
+    found = LastResult == 0;
+  } else {
+    for (int32_t n = 1; n <= 4 && !found; ++n) {
+      LastResult = OpenAndProbeComPort(n);
+      found = LastResult == 0;
+    }
+  }
+
+  int32_t result = 1;
+  if (found) {
+    const QString number = QString::number(form->ApdComPort1->ComNumber());
+    form->MainStatusBar->setSimpleText(QStringLiteral("Established communication with Vextral on Com ") + number);
+    form->ComNumberLabel->setText(number);
+  } else {
+    form->ApdComPort1->setOpen(false);
+    form->ComNumberLabel->setText(QStringLiteral("None"));
+    result = -1;
+  }
+  PromptTimeoutTicks = NormalTicks;
+  Application::ArrowCursor();
+  form->MainPageControl->setEnabled(true);
+  return result;
+}
+
+void WriteSerial(const char* text) {
+  TApdComPort* com = Port();
+  if (!com->Open()) return;
+  const size_t length = std::strlen(text);
+  if (length < com->OutBuffFree())
+    com->PutString(QByteArray(text, static_cast<qsizetype>(length)));
+  else
+    Dialogs::ShowMessage(
+        QStringLiteral("Error! RS-232 communication port output buffer overflow. Please resend command."));
+}
+
+bool SendAndAwaitPrompt(const char* text) {
+  TMatrixForm* form = MatrixForm;
+  TApdComPort* com = form->ApdComPort1;
+  if (!com->Open()) return true;
+  const int32_t savedBusy = form->Busy;
+  form->Busy = 1;
+  com->FlushInBuffer();
+  form->MainStatusBar->setSimpleText(QStringLiteral("Sending command...."));
+  WriteSerial(text);
+  form->MainPageControl->setEnabled(false);
+  const bool prompt = com->WaitForString(QByteArray(1, AppPromptChar), PromptTimeoutTicks, false, false);
+  form->MainStatusBar->setSimpleText(QString());
+  form->MainPageControl->setEnabled(true);
+  form->Busy = savedBusy;
+  return prompt;
+}
+
+void SendCommandSerial() {
+  const bool setCursor = !Application::IsHourglassCursor();
+  if (setCursor) Application::HourglassCursor();
+  LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
+  for (int retry = 0; retry < 2 && LastResult == 0; ++retry) LastResult = SendAndAwaitPrompt("\r") ? 1 : 0;
+  if (LastResult == 0) RecoverSerialLink();
+  if (setCursor) Application::ArrowCursor();
+}
+
+// Re-probes the port and sends the command again until it is answered or
+// the operator gives up. After a pass whose re-probe answered but whose
+// command again got no prompt, the box comes again, so a switcher that
+// answers only the bare carriage return cannot keep this going without end.
+void RecoverSerialLink() {
+  LastResult = 0;
+  bool commandUnanswered = false;
+  while (LastResult == 0) {
+    PromptTimeoutTicks = ProbeTicks;
+    LastResult = OpenAndProbeComPort(Port()->ComNumber());
+    bool ask = LastResult < 0 || commandUnanswered;
+    while (ask) {
+      const Dialogs::Answer answer = Dialogs::MessageBox(
+          MatrixForm,
+          QStringLiteral("Error! COM Port communication with Vextral has failed. Please check           the RS-232 "
+                         "cable. Click OK to retry. Click Cancel to FAIL communications."),
+          QStringLiteral("COM Port error"), Dialogs::Buttons::OkCancel);
+      if (answer != Dialogs::Answer::Ok) {
+        PromptTimeoutTicks = NormalTicks;
+        return;
+      }
+      LastResult = OpenAndProbeComPort(Port()->ComNumber());
+      ask = LastResult < 0;
+    }
+    PromptTimeoutTicks = NormalTicks;
+    LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
+    commandUnanswered = true;
+  }
+}
+
+void QuerySerial() {
+  TMatrixForm* form = MatrixForm;
+  TApdComPort* com = form->ApdComPort1;
+  if (!com->Open()) {
+    ReplyTimedOut = true;
+    return;
+  }
+  ReplyTimedOut = false;
+  ConnectTimedOut = false;
+  ReplyLength = 0;
+  ReplyBuffer[0] = 0;
+  Receiving = true;
+  com->FlushInBuffer();
+  form->Timer1->setEnabled(true);
+  WriteSerial(CommandBuffer.data());
+  PumpUntil([] { return !Receiving || ReplyTimedOut; });
+  form->Timer1->setEnabled(false);
+}
+
+// ---- Link state ----
+
+bool IsSerialConnected() { return SerialConnected; }
+
+void SetSerialConnected(bool on) {
+  SerialConnected = on;
+  MatrixForm->ApdSLController1->setMonitoring(on);
+}
+
+void SetReplyTimedOut(bool on) { ReplyTimedOut = on; }
+
+bool SetConnectTimedOut(bool on) {
+  ConnectTimedOut = on;
+  return ConnectTimedOut;
+}
+
+bool IsConnectTimedOut() { return ConnectTimedOut; }
+
+// ---- Shared with the link's other units ----
+
+void FormatCommand(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(CommandBuffer.data(), CommandBuffer.size(), format, args);
+  va_end(args);
+}
+
+const char* CommandText() { return CommandBuffer.data(); }
+std::span<uint8_t, ReplyBufferSize> ReplyBytes() { return ReplyBuffer; }
+char AppPrompt() { return AppPromptChar; }
+void SetAppPromptChar(char prompt) { AppPromptChar = prompt; }
+bool IsReceiving() { return Receiving; }
+void SetReceiving(bool on) { Receiving = on; }
+bool IsReplyTimedOut() { return ReplyTimedOut; }
+int32_t PromptTimeout() { return PromptTimeoutTicks; }
+int32_t LastSerialResult() { return LastResult; }

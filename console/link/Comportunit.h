@@ -1,0 +1,63 @@
+#pragma once
+// The switcher's command set and the serial side of the command link: one
+// encoder per command, the COM probe and search, the guarded write, the
+// send with its prompt wait and retries, the link recovery, the serial
+// status query, and the accessors through which the rest of the console
+// sees the link state. Indices passed to the encoders are 0-based.
+#include <cstdint>
+#include <span>
+
+inline constexpr int CommandBufferSize = 250;
+inline constexpr int ReplyBufferSize = 5200;
+
+// ---- Command encoders: they report nothing, whatever the link does ----
+void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d);
+void SendRouteTemp(int32_t output, int32_t input);  // input -1 disconnects
+void SendTake();
+void SendCancelTake();
+void SendReclock(int32_t output, int32_t on);
+void SendVIState(int32_t on);
+void SendFrontPanelLock(int32_t on);
+void SendSystemSave();
+void SendSystemRecall();
+void SendResetToSaved();
+void SendFactoryReset();
+void SendClearAll();
+void SendRecallPreset(int32_t preset, int32_t mode);
+void SendSavePreset(int32_t preset);
+void SendGroupClear(int32_t group);                                 // 200 = all groups
+void SendGroupAdd(int32_t group, int32_t output, int32_t input);     // 100 = none
+void SendGroupDelete(int32_t group, int32_t output, int32_t input);  // 100 = none
+
+// ---- Serial operations ----
+int32_t FindSerialDevice(int32_t port);     // 1 found, -1 not; port 0 searches COM1..COM4
+int32_t OpenAndProbeComPort(int32_t port);  // 0 answered; -1..-4 as below
+inline constexpr int32_t ProbeNotAvailable = -1;
+inline constexpr int32_t ProbeCannotOpen = -2;
+inline constexpr int32_t ProbeError = -3;
+inline constexpr int32_t ProbeNoPrompt = -4;
+void WriteSerial(const char* text);
+bool SendAndAwaitPrompt(const char* text);
+void SendCommandSerial();
+void RecoverSerialLink();
+void QuerySerial();
+
+// ---- Link state ----
+bool IsSerialConnected();
+void SetSerialConnected(bool on);
+void SetReplyTimedOut(bool on);
+bool SetConnectTimedOut(bool on);
+bool IsConnectTimedOut();
+
+// ---- Shared with the link's other units ----
+// Formats a command or query text into the command buffer (cut to fit).
+void FormatCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* CommandText();
+std::span<uint8_t, ReplyBufferSize> ReplyBytes();
+char AppPrompt();
+void SetAppPromptChar(char prompt);
+bool IsReceiving();
+void SetReceiving(bool on);
+bool IsReplyTimedOut();
+int32_t PromptTimeout();  // ticks of the serial prompt wait in force
+int32_t LastSerialResult();
