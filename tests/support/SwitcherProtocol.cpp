@@ -103,7 +103,7 @@ Response SwitcherProtocol::answer(const QByteArray& line) {
   } else {
     r.bytes = Prompt;
   }
-  if (!faults.hangUpOn.empty() && word == faults.hangUpOn) {
+  if (faults.hangUpOn && word == *faults.hangUpOn) {
     r.bytes.truncate(r.bytes.size() / 2);
     r.hangUpAfter = true;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ struct Faults {
   std::set<std::string> noMarkerFor;      // status replies without the 0x01 marker
   std::set<std::string> cutOffFor;        // status replies that stop midway
   std::map<std::string, QByteArray> rawReplyFor;  // sent instead of the answer
-  std::string hangUpOn;                   // the device goes away on this line (mid-reply for a query)
+  std::optional<std::string> hangUpOn;    // the device goes away on this line (mid-reply for a query)
   QByteArray leading;                     // bytes before every status reply's marker
   int baud = 0;                           // pace every byte at this rate (10 bits a byte); 0 = at once
 };

@@ -1,0 +1,216 @@
+// The command set over RS-232: every encoder's line, the COM search, the
+// prompt waits with their retries and the recovery box.
+#include <functional>
+
+#include "SerialLinkFixture.h"
+#include "TestResponder.h"
+
+namespace {
+
+struct EncoderCase {
+  std::function<void()> send;
+  QByteArray line;
+};
+
+const std::vector<EncoderCase>& Encoders() {
+  static const std::vector<EncoderCase> cases = {
+      {[] { SendRouteTemp(4, -1); }, "RTEMP 5 0\r"},
+      {[] { SendRouteTemp(0, 15); }, "RTEMP 1 16\r"},
+      {[] { SendGroupClear(200); }, "GCLEAR 201\r"},
+      {[] { SendGroupAdd(2, 100, 6); }, "GADD 3 101 7\r"},
+      {[] { SendGroupDelete(0, 4, 100); }, "GDEL 1 5 101\r"},
+      {[] { SendIpConfig(192, 168, 1, 20); }, "IPCONFIG 192 168 1 20\r"},
+      {[] { SendReclock(15, 1); }, "RCLOCK 16 1\r"},
+      {[] { SendRecallPreset(7, 0); }, "RPRST 8 0\r"},
+      {[] { SendSavePreset(0); }, "PRST 1\r"},
+      {[] { SendTake(); }, "TAKE 1\r"},
+      {[] { SendCancelTake(); }, "TAKE 0\r"},
+      {[] { SendVIState(1); }, "VISTATE 1\r"},
+      {[] { SendFrontPanelLock(0); }, "FPLOCK 0\r"},
+      {[] { SendSystemSave(); }, "UPSYS\r"},
+      {[] { SendSystemRecall(); }, "RSYS\r"},
+      {[] { SendClearAll(); }, "CLEAR\r"},
+      {[] { SendResetToSaved(); }, "RESETVX R\r"},
+      {[] { SendFactoryReset(); }, "RESETVX F\r"},
+  };
+  return cases;
+}
+
+const QString RecoveryText =
+    "Error! COM Port communication with Vextral has failed. Please check           the RS-232 cable. Click OK to "
+    "retry. Click Cancel to FAIL communications.";
+
+}  // namespace
+
+TEST_F(SerialLinkTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlagged) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  form->EthernetConnected = 1;  // commands still prefer RS-232
+
+  QByteArray expected;
+  for (const EncoderCase& c : Encoders()) {
+    c.send();
+    expected += c.line;
+    EXPECT_EQ(LastSerialResult(), 1) << c.line.constData();
+    EXPECT_EQ(PromptTimeout(), 80);
+  }
+  EXPECT_EQ(sw.received(), expected);
+  std::vector<int> waits(Encoders().size() - 2, 80);
+  waits.insert(waits.end(), {810, 810});
+  EXPECT_EQ(ticks, waits);
+  EXPECT_EQ(form->Busy, 0);
+  EXPECT_TRUE(form->MainPageControl->isEnabled());
+}
+
+TEST_F(SerialLinkTest, NothingIsSentWithNeitherLinkUp) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  SetSerialConnected(false);
+  for (const EncoderCase& c : Encoders()) c.send();
+  EXPECT_FALSE(sw.waitForLines(1, 200));
+  EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(SerialLinkTest, CommandsOnAClosedPortAreDroppedAsAnswered) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  form->ApdComPort1->setOpen(false);
+  SendTake();
+  EXPECT_EQ(LastSerialResult(), 1);
+  EXPECT_FALSE(sw.waitForLines(1, 200));
+  EXPECT_TRUE(IsSerialConnected());
+}
+
+TEST_F(SerialLinkTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer) {
+  EmulatedSwitcher& com1 = SwitcherOn(1, Silent());
+  EmulatedSwitcher& com2 = SwitcherOn(2, Silent());
+  EmulatedSwitcher& com3 = SwitcherOn(3);
+  EmulatedSwitcher& com4 = SwitcherOn(4);
+
+  EXPECT_EQ(FindSerialDevice(0), 1);
+  EXPECT_EQ(form->MainStatusBar->simpleText(), "Established communication with Vextral on Com 3");
+  EXPECT_EQ(form->ComNumberLabel->text(), "3");
+  EXPECT_EQ(form->ApdComPort1->ComNumber(), 3);
+  EXPECT_EQ(form->SerialPortOpen, 1);
+  EXPECT_EQ(ticks, (std::vector<int>{10, 10, 10, 10, 10}));
+  EXPECT_EQ(com1.lines(), (std::vector<QByteArray>{"\r", "\r"}));
+  EXPECT_EQ(com2.lines(), (std::vector<QByteArray>{"\r", "\r"}));
+  EXPECT_EQ(com3.lines(), std::vector<QByteArray>{"\r"});
+  EXPECT_TRUE(com4.lines().empty());
+  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_TRUE(form->MainPageControl->isEnabled());
+}
+
+TEST_F(SerialLinkTest, AnExplicitPortThatAnswersIsProbedOnce) {
+  EmulatedSwitcher& sw = SwitcherOn(2);
+  EXPECT_EQ(FindSerialDevice(2), 1);
+  EXPECT_EQ(sw.lines(), std::vector<QByteArray>{"\r"});
+  EXPECT_EQ(ticks, std::vector<int>{10});
+}
+
+TEST_F(SerialLinkTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
+  SwitcherOn(1, Silent());
+  form->ComNumberLabel->setText("1");
+  EXPECT_EQ(FindSerialDevice(0), -1);
+  EXPECT_EQ(form->ComNumberLabel->text(), "None");
+  EXPECT_FALSE(form->ApdComPort1->Open());
+  EXPECT_EQ(form->SerialPortOpen, 0);
+  EXPECT_EQ(LastSerialResult(), ProbeNotAvailable);  // COM4 does not exist
+  // COM2 was tried with the port still open on COM1, so without the port test.
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+            std::vector<QString>{"Note: COM Port #2 is not responding/being used by another application."});
+  EXPECT_EQ(ticks, (std::vector<int>{10, 10}));
+  EXPECT_EQ(PromptTimeout(), 80);
+}
+
+TEST_F(SerialLinkTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
+  Clock::SetSpeedFactor(200);
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  emu::Faults mute;
+  mute.noPromptFor = {"RESETVX", ""};
+  sw.setFaults(mute);
+  // The operator fixes the cable while the box is up, then presses OK.
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { sw.setFaults({}); };
+  TestResponder::instance().answerNext(Dialogs::Answer::Ok);
+
+  SendResetToSaved();
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "COM Port error");
+  EXPECT_EQ(boxes[0].text, RecoveryText);
+  EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::OkCancel);
+  EXPECT_EQ(boxes[0].owner, form.get());
+  // The command and its two CRs at 810, the re-probe at 10 twice, then after
+  // OK once more, and the command again at 80.
+  EXPECT_EQ(ticks, (std::vector<int>{810, 810, 810, 10, 10, 10, 80}));
+  EXPECT_EQ(LastSerialResult(), 1);
+  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{"RESETVX R\r", "\r", "\r", "\r", "\r", "\r", "RESETVX R\r"}));
+
+  ticks.clear();
+  SendTake();
+  EXPECT_EQ(ticks, std::vector<int>{80});
+}
+
+TEST_F(SerialLinkTest, CancelGivesTheCommandUp) {
+  Clock::SetSpeedFactor(200);
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  sw.setFaults(Silent());
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+  SendRouteTemp(0, 0);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{RecoveryText});
+  EXPECT_EQ(ticks, (std::vector<int>{80, 80, 80, 10, 10}));
+  EXPECT_EQ(LastSerialResult(), ProbeNoPrompt);
+  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_EQ(form->Busy, 0);
+}
+
+TEST_F(SerialLinkTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
+  Clock::SetSpeedFactor(200);
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  emu::Faults f;
+  f.noPromptFor = {"RTEMP", ""};
+  sw.setFaults(f);
+  // After the first box the bare CR is answered again, RTEMP never.
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    emu::Faults g;
+    g.noPromptFor = {"RTEMP"};
+    sw.setFaults(g);
+  };
+  TestResponder::instance().answerNext(Dialogs::Answer::Ok);
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+
+  SendRouteTemp(2, 3);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{RecoveryText, RecoveryText}));
+  EXPECT_EQ(ticks, (std::vector<int>{80, 80, 80, 10, 10, 10, 80, 10}));
+  EXPECT_EQ(PromptTimeout(), 80);
+}
+
+TEST_F(SerialLinkTest, ATextAsLongAsTheFreeOutputSpaceIsRefused) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  form->ApdComPort1->setOutSize(16);
+  ASSERT_EQ(form->ApdComPort1->OutBuffFree(), 16);
+  WriteSerial("0123456789ABCDEF");
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+            std::vector<QString>{"Error! RS-232 communication port output buffer overflow. Please resend command."});
+  WriteSerial("0123456789ABCD\r");
+  ASSERT_TRUE(sw.waitForLines(1, 2000));
+  EXPECT_EQ(sw.received(), "0123456789ABCD\r");
+}
+
+TEST_F(SerialLinkTest, ProbeOfAPortThatHangsUpIsAnError) {
+  emu::Faults gone;
+  gone.hangUpOn = "";
+  SwitcherOn(1, gone);
+  EXPECT_EQ(OpenAndProbeComPort(1), ProbeError);
+
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+            std::vector<QString>{"Note: COM Port #1 is not responding."});
+  RunLoop(50);
+  EXPECT_EQ(form->SerialPortOpen, 0);
+}
