@@ -36,6 +36,7 @@ std::vector<Line> SignificantLines(const QByteArray& content) {
   int number = 1;
   const auto endLine = [&] {
     if (!current.empty() && current.back() == '\r') current.pop_back();
+    if (current.size() > static_cast<size_t>(MaxLineLength)) current.resize(MaxLineLength);
     if (significant(current)) {
       Line line;
       line.number = number++;
@@ -57,8 +58,6 @@ std::vector<Line> SignificantLines(const QByteArray& content) {
     if (current.size() < static_cast<size_t>(MaxLineLength) + 1) current.push_back(c);
   }
   if (!current.empty() && number <= MaxSignificantLines) endLine();
-  for (auto& line : lines)
-    if (line.value.size() > static_cast<size_t>(MaxLineLength)) line.value.resize(MaxLineLength);
   return lines;
 }
 

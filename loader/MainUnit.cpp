@@ -308,20 +308,24 @@ void TRomcasterForm::applyDefaultsLine(int number, const std::string& value) {
       if ((shown == 0 || shown == 1) && (shown == 1) != ui->VisibleMenu->isChecked()) VisibleMenuClick();
       break;
     }
-    case 21: {
-      using Handler = void (TRomcasterForm::*)();
-      static constexpr Handler back[] = {&TRomcasterForm::BackDefaultMenuClick, &TRomcasterForm::BackBlackMenuClick,
-                                         &TRomcasterForm::BackRedMenuClick,     &TRomcasterForm::BackGreenMenuClick,
-                                         &TRomcasterForm::BackBlueMenuClick,    &TRomcasterForm::BackWhiteMenuClick};
-      if (const int c = Integer(value); c >= 0 && c <= 5) (this->*back[c])();
-      break;
-    }
+    case 21:
     case 22: {
+      // Each value runs the matching entry of the Background Color or Text Color menu.
       using Handler = void (TRomcasterForm::*)();
-      static constexpr Handler text[] = {&TRomcasterForm::TextDefaultMenuClick, &TRomcasterForm::TextBlackMenuClick,
-                                         &TRomcasterForm::TextRedMenuClick,     &TRomcasterForm::TextGreenMenuClick,
-                                         &TRomcasterForm::TextBlueMenuClick,    &TRomcasterForm::TextWhiteMenuClick};
-      if (const int c = Integer(value); c >= 0 && c <= 5) (this->*text[c])();
+      struct Entry {
+        Handler back, text;
+      };
+      static constexpr Entry entries[] = {
+          {&TRomcasterForm::BackDefaultMenuClick, &TRomcasterForm::TextDefaultMenuClick},
+          {&TRomcasterForm::BackBlackMenuClick, &TRomcasterForm::TextBlackMenuClick},
+          {&TRomcasterForm::BackRedMenuClick, &TRomcasterForm::TextRedMenuClick},
+          {&TRomcasterForm::BackGreenMenuClick, &TRomcasterForm::TextGreenMenuClick},
+          {&TRomcasterForm::BackBlueMenuClick, &TRomcasterForm::TextBlueMenuClick},
+          {&TRomcasterForm::BackWhiteMenuClick, &TRomcasterForm::TextWhiteMenuClick}};
+      if (const int c = Integer(value); c >= 0 && c <= 5) {
+        const Entry& entry = entries[c];
+        (this->*(number == 21 ? entry.back : entry.text))();
+      }
       break;
     }
     case 24:

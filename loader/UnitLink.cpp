@@ -23,7 +23,9 @@ constexpr int ProbeTicks = 125;
 constexpr int TerminalChunkCapacity = 1024;
 
 // Ends the reply at the first prompt character at or after PromptMinIndex,
-// counting from the start of this chunk at ReplyLength.
+// counting from the start of this chunk at ReplyLength. The prompt becomes
+// the reply's NUL also when more bytes follow it in the chunk, so that the
+// reply text never runs on into them.
 template <typename IsPrompt>
 void examineChunk(int count, IsPrompt isPrompt) {
   auto& buffer = ReplyBuffer();
@@ -31,7 +33,7 @@ void examineChunk(int count, IsPrompt isPrompt) {
   for (int i = 0; i < count; ++i) {
     const int position = start + i;
     if (isPrompt(buffer[static_cast<size_t>(position)]) && position >= PromptMinIndex()) {
-      if (i == count - 1) buffer[static_cast<size_t>(position)] = '\0';
+      buffer[static_cast<size_t>(position)] = '\0';
       ReplyLength() = 0;
       Receiving() = 0;
       return;

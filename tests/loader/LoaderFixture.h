@@ -1,0 +1,114 @@
+#pragma once
+// Builds the loader's four windows in a working directory of the test's own,
+// with a sped-up clock and the process end recorded instead of carried out.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Application.h"
+#include "ClientSocketUnit.h"
+#include "Clock.h"
+#include "EmulatedLoaderUnit.h"
+#include "MainUnit.h"
+#include "Process.h"
+#include "Progress.h"
+#include "SplashUnit.h"
+#include "TApdComPort.h"
+#include "TApdSLController.h"
+#include "TClientSocket.h"
+#include "TStatusBar.h"
+#include "TTimer.h"
+#include "TestResponder.h"
+#include "ui_RomcasterForm.h"
+
+class LoaderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    // A silent port's two probe waits (13.75 s) pass in about 0.3 s.
+    Clock::SetSpeedFactor(50);
+    Application::SetTitle(QStringLiteral("Romcaster"));
+    Process::SetEndHandler([this](int code) { endRequests.push_back(code); });
+  }
+
+  void TearDown() override {
+    destroyForms();
+    Process::SetEndHandler(nullptr);
+    Clock::SetSpeedFactor(1);
+    QDir::setCurrent(previousDir);
+  }
+
+  void destroyForms() {
+    delete ClientSocketForm;
+    delete SplashForm;
+    delete ProgressForm;
+    delete RomcasterForm;
+    ClientSocketForm = nullptr;
+    SplashForm = nullptr;
+    ProgressForm = nullptr;
+    RomcasterForm = nullptr;
+  }
+
+  void writeDefaults(const QByteArray& content) {
+    QFile f(QStringLiteral("LoaderDefault.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+
+  // The forms in the program's order; the main window not yet shown.
+  TRomcasterForm& create() {
+    RomcasterForm = new TRomcasterForm;
+    ProgressForm = new TProgressForm;
+    SplashForm = new TSplashForm;
+    ClientSocketForm = new TClientSocketForm;
+    return *RomcasterForm;
+  }
+
+  // Creates the forms and shows the main window: the start sequence runs.
+  TRomcasterForm& start() {
+    TRomcasterForm& form = create();
+    form.show();
+    return form;
+  }
+
+  Ui::TRomcasterForm& ui() { return *RomcasterForm->ui; }
+  QString status() { return ui().InfoStatusBar->simpleText(); }
+
+  // Pumps until the condition holds or timeoutMs (real) have passed.
+  static bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+      if (clock.elapsed() > timeoutMs) return false;
+      Application::ProcessMessages();
+      QThread::msleep(1);
+    }
+    return true;
+  }
+
+  // Connects ClientSocket1 to a unit on loopback TCP.
+  void connectTcp(EmulatedLoaderUnit& unit, const char* address) {
+    RomcasterForm->ClientSocket1->Address = QString::fromLatin1(address);
+    RomcasterForm->ClientSocket1->Port = unit.port();
+    RomcasterForm->ClientSocket1->Open();
+    ASSERT_TRUE(pumpUntil([] { return RomcasterForm->ClientSocket1->Active(); }));
+  }
+
+  std::vector<QString> takeBoxTexts() { return BoxTexts(TestResponder::instance().takeBoxes()); }
+
+  QTemporaryDir dir;
+  QString previousDir;
+  std::vector<int> endRequests;
+};

@@ -1,0 +1,231 @@
+#include <QAction>
+#include <QMenu>
+#include <QSerialPort>
+
+#include "LoaderFixture.h"
+#include "TAdTerminal.h"
+
+namespace {
+const QByteArray EthernetOnly = "a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\n"
+                                "t=\nu=\nv=\nw=\nx=\ny=TRUE\n";
+}
+
+using StartTest = LoaderFixture;
+
+TEST_F(StartTest, WithoutDefaultsTheSearchBeginsAtCom1AndTheLoaderRunsInteractively) {
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  ASSERT_TRUE(unit->ok());
+  TRomcasterForm& form = start();
+
+  EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11");
+  EXPECT_EQ(status(), "Established communication on COM 1");
+  EXPECT_EQ(ui().ComNumberLabel->text(), "1");
+  EXPECT_EQ(form.LastGoodComPort, 1);
+  EXPECT_TRUE(form.ApdComPort1->Open());
+  EXPECT_TRUE(ui().ComCheckBox->isChecked());
+  EXPECT_FALSE(ui().ComCheckBox->isEnabled());
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+  EXPECT_FALSE(form.Ethernet1->menuAction()->isEnabled());
+  EXPECT_TRUE(form.ApdSLController1->Monitoring());
+  EXPECT_EQ(MainUnit::ExpectedPrompt(), '#');  // the normal prompt answered first
+  EXPECT_EQ(unit->lines(), std::vector<std::string>{""});
+  EXPECT_TRUE(SplashForm->isHidden());
+  EXPECT_TRUE(endRequests.empty());
+}
+
+TEST_F(StartTest, WithoutAnyPortTheFailureIsReportedAndTheButtonsDisabled) {
+  TRomcasterForm& form = start();
+  EXPECT_EQ(status(), "Unable to open Hardware through COM ports. Select new COM port before proceeding");
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  EXPECT_FALSE(ui().UploadButton->isEnabled());
+  EXPECT_TRUE(ui().ComCheckBox->isEnabled());
+  EXPECT_FALSE(form.ApdSLController1->Monitoring());
+  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
+  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_TRUE(endRequests.empty());
+}
+
+TEST_F(StartTest, EthernetOnlyTouchesNoPortAndDisablesBothButtons) {
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  writeDefaults(EthernetOnly);
+  TRomcasterForm& form = start();
+  EXPECT_EQ(MainUnit::NoComProbe(), 1);
+  EXPECT_FALSE(form.ApdComPort1->Open());
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  EXPECT_FALSE(ui().UploadButton->isEnabled());
+  EXPECT_TRUE(SplashForm->isHidden());
+  EXPECT_EQ(status(), "");
+  QThread::msleep(50);
+  EXPECT_TRUE(unit->received().isEmpty());
+}
+
+TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
+  auto first = EmulatedLoaderUnit::OnCom(1);
+  auto configured = EmulatedLoaderUnit::OnCom(3);
+  configured->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  writeDefaults("Port=COM3\nBaud=38400\n");
+  TRomcasterForm& form = start();
+  EXPECT_EQ(form.ApdComPort1->ComNumber(), 3);
+  EXPECT_EQ(ui().ComNumberLabel->text(), "3");
+  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
+  EXPECT_EQ(configured->lines(), (std::vector<std::string>{"", ""}));  // "#" then ">" awaited
+  QThread::msleep(50);
+  EXPECT_TRUE(first->received().isEmpty());
+}
+
+TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
+  auto answering = EmulatedLoaderUnit::OnCom(1);
+  auto silent = EmulatedLoaderUnit::OnCom(4);
+  silent->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
+  writeDefaults("Port=4\nBaud=38400\n");
+  TRomcasterForm& form = start();
+  EXPECT_EQ(silent->lines().size(), 2u);
+  EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
+  EXPECT_EQ(form.LastGoodComPort, 1);
+}
+
+TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n");
+  TRomcasterForm& form = start();
+  EXPECT_STREQ(form.ScriptPath, "auto.sld");
+  EXPECT_TRUE(form.isEnabled());
+  EXPECT_EQ(status(), " ");
+  EXPECT_FALSE(ui().ComCheckBox->isEnabled());
+  EXPECT_TRUE(takeBoxTexts().empty());
+  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  EXPECT_EQ(endRequests.front(), 0);
+  EXPECT_TRUE(form.isHidden());
+}
+
+TEST_F(StartTest, UnattendedWithoutAnsweringPortShowsTheErrorAndEnds) {
+  writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=automatic\n");
+  start();
+  EXPECT_EQ(takeBoxTexts(),
+            std::vector<QString>{"Error!! COM port communication failed. Please check RS232 connection/INI "
+                                 "settings. Exiting application"});
+  EXPECT_EQ(status(), "");  // no failure report
+  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+}
+
+TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
+  const std::vector<QByteArray> files = {
+      QByteArray(2 << 20, '\0'),  // a large binary file without line end
+      [] {
+        QByteArray b;
+        for (int i = 0; i < 70000; ++i) b += static_cast<char>((i * 7919) % 256);
+        return b;
+      }(),
+      "Baud=38400\n" + QByteArray(100000, '=') + "\n" + QByteArray(3000, 'x') + "=" + QByteArray(3000, 'y'),
+  };
+  for (const auto& content : files) {
+    writeDefaults(content);
+    TRomcasterForm& form = create();
+    form.ReadLoaderDefaults();
+    EXPECT_LE(MainUnit::AutoScriptPath().size(), 199u);
+    EXPECT_LE(MainUnit::LoaderEntryCommand().size(), 19u);
+    EXPECT_LE(MainUnit::LoadCommand().size(), 19u);
+    takeBoxTexts();  // baud messages of the garbage
+    destroyForms();
+  }
+  writeDefaults(files[1]);
+  start();
+  EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11");
+  takeBoxTexts();
+}
+
+TEST_F(StartTest, ClosingWhenIdleAsksNothingAndEndsTheProcess) {
+  TRomcasterForm& form = start();
+  form.ExitMenuClick();
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+  EXPECT_TRUE(form.isHidden());
+  EXPECT_TRUE(takeBoxTexts().empty());
+}
+
+TEST_F(StartTest, ClosingDuringAnUploadAsksAndNoKeepsTheProgram) {
+  TRomcasterForm& form = start();
+  MainUnit::UploadIdle() = 0;
+  TestResponder::instance().answerNext(Dialogs::Answer::No);
+  form.close();
+  auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "File upload in progress.\rAre you sure you want to cancel upload and exit the application?");
+  EXPECT_EQ(boxes[0].caption, "Loader GUI : Confirm Exit");
+  EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::YesNo);
+  EXPECT_EQ(boxes[0].owner, &form);
+  EXPECT_TRUE(endRequests.empty());
+  EXPECT_TRUE(form.isVisible());
+
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  form.ExitMenuClick();
+  EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 1u);
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+}
+
+TEST_F(StartTest, MainWindowStartsAsDesigned) {
+  TRomcasterForm& form = create();
+  EXPECT_EQ(form.windowTitle(), "Quorin Research Inc. :- Romcaster");
+  EXPECT_EQ(form.width(), 527);
+  EXPECT_EQ(form.ClientHeight(), 425);
+  EXPECT_EQ(ui().Label1->text(), "ROMCASTER");
+  EXPECT_EQ(ui().VersionLabel->text(), "Version : ");
+  EXPECT_TRUE(ui().UploadButton->isHidden());
+  EXPECT_EQ(ui().UploadButton->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(ui().PickButton->text(), "Open script file to read and upload");
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+  EXPECT_EQ(ui().ComNumberLabel->text(), "None");
+  EXPECT_EQ(ui().ComBaudLabel->text(), "38400");
+  EXPECT_TRUE(ui().ComCheckBox->isHidden());
+  EXPECT_FALSE(ui().EthernetCheckBox->isEnabled());
+  EXPECT_EQ(form.AdTerminal1->rows(), 16);
+  EXPECT_EQ(form.AdTerminal1->color(), QColor(0, 0, 0));
+  EXPECT_EQ(form.AdTerminal1->fontColor(), QColor(192, 192, 192));
+  EXPECT_EQ(form.AdTerminal1->font().family(), "Courier New");
+  EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
+  EXPECT_EQ(form.ApdComPort1->Baud(), 38400);
+  EXPECT_EQ(form.ApdComPort1->InSize(), 8192);
+  EXPECT_EQ(form.ApdComPort1->BufferFull(), 7000);
+  EXPECT_EQ(form.ApdComPort1->BufferResume(), 400);
+  EXPECT_EQ(form.ApdComPort1->HWFlowOptions(), unsigned{hwfUseRTS | hwfRequireCTS});
+  EXPECT_FALSE(form.ApdComPort1->Open());
+  EXPECT_EQ(form.CommandTimer->interval(), 15000);
+  EXPECT_FALSE(form.CommandTimer->enabled());
+  EXPECT_EQ(form.JustUploadTimer->interval(), 1);
+  EXPECT_EQ(form.INIOpenDialogInitialDir, "..");
+  EXPECT_TRUE(ui().VisibleMenu->isChecked());
+  EXPECT_FALSE(ui().TextColor1->menuAction()->isVisible());
+  EXPECT_EQ(ui().SearchAllMenu->toolTip(), "Look for prompt defined in INI file on COM 1 and COM 2");
+
+  QStringList com;
+  for (QAction* a : ui().COMPortMenu->actions()) com << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(com.join(' '), "None COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8 COM9 COM10 COM11 COM12 COM13 COM14 "
+                           "COM15 COM16 - Search");
+  QStringList baud;
+  for (QAction* a : ui().Baud1->actions()) baud << a->text();
+  EXPECT_EQ(baud.join(' '), "1200 2400 9600 19200 38400 57600 115200");
+  QStringList top;
+  for (QAction* a : form.menuBar()->actions()) top << a->text();
+  EXPECT_EQ(top.join('|'), "Exit|Communication|Terminal");
+}
+
+TEST_F(StartTest, VisibleTwiceReturnsToTheFullTerminal) {
+  TRomcasterForm& form = create();
+  form.VisibleMenuClick();
+  EXPECT_EQ(form.ClientHeight(), 139);
+  form.VisibleMenuClick();
+  EXPECT_EQ(form.ClientHeight(), 420);
+  EXPECT_TRUE(ui().VisibleMenu->isChecked());
+}
+
+TEST_F(StartTest, SavesAPictureOfTheMainWindow) {
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  unit->with([](emu::LoaderUnitProtocol& p) { p.echo = true; });
+  TRomcasterForm& form = start();
+  form.AdTerminal1->WriteString("Romcaster terminal\r\n# ");
+  Application::ProcessMessages();
+  QDir().mkpath(SCREENSHOT_DIR);
+  const QString path = QStringLiteral(SCREENSHOT_DIR "/RomcasterForm.png");
+  ASSERT_TRUE(form.grab().save(path));
+  EXPECT_TRUE(QFile::exists(path));
+}

@@ -1,0 +1,196 @@
+#include <cstring>
+
+#include "LoaderFixture.h"
+#include "TAdTerminal.h"
+
+namespace {
+
+QByteArray reply() { return QByteArray(MainUnit::ReplyBuffer().data()); }
+
+struct PromptCase {
+  const char* name;
+  char expected;        // ExpectedPrompt during the exchange
+  int minIndex;         // PromptMinIndex
+  const char* answer;   // what the unit answers the query with (its prompt follows)
+  bool tcp;
+  const char* collected;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class UnitLink : public LoaderFixture {
+ protected:
+  // A unit on COM1 (or on loopback TCP) that the loader is linked to.
+  TRomcasterForm& linked(bool tcp, const char* address = "127.0.0.2") {
+    unit = tcp ? EmulatedLoaderUnit::OnTcp(address) : EmulatedLoaderUnit::OnCom(1);
+    EXPECT_TRUE(unit->ok());
+    TRomcasterForm& form = create();
+    if (tcp) {
+      connectTcp(*unit, address);
+    } else {
+      form.ApdComPort1->setComNumber(1);
+      EXPECT_TRUE(form.ApdComPort1->setOpen(true));
+    }
+    return form;
+  }
+
+  std::unique_ptr<EmulatedLoaderUnit> unit;
+};
+
+class PromptEndsReply : public UnitLink, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptEndsReply, CollectsUpToThePrompt) {
+  const PromptCase& c = GetParam();
+  TRomcasterForm& form = linked(c.tcp, c.tcp ? "127.0.0.3" : "127.0.0.2");
+  unit->with([&](emu::LoaderUnitProtocol& p) {
+    p.answers["VER?"] = c.answer;
+    p.loaderMode = c.expected == '>';
+  });
+  MainUnit::ExpectedPrompt() = c.expected;
+  MainUnit::PromptMinIndex() = c.minIndex;
+  form.SetCommandBuffer("VER?");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(MainUnit::Receiving(), 0);
+  EXPECT_EQ(reply(), QByteArray(c.collected));
+  EXPECT_FALSE(form.CommandTimer->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PromptEndsReply,
+    ::testing::Values(
+        // The unit answers "\r\n" + answer + "\r\n" + prompt in one chunk.
+        PromptCase{"SerialNormalPrompt", '#', 0, "V1.2", false, "\r\nV1.2\r\n"},
+        PromptCase{"SerialLoaderPrompt", '>', 0, "V1.2", false, "\r\nV1.2\r\n"},
+        PromptCase{"SerialEitherPromptEnds", '>', 0, "ab#cd", false, "\r\nab"},
+        PromptCase{"SerialEarlyPromptIsData", '>', 10, "ab>cdefghijk", false, "\r\nab>cdefghijk\r\n"},
+        PromptCase{"TcpOnlyTheExpectedPromptEnds", '>', 0, "x#y", true, "\r\nx#y\r\n"}),
+    [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
+  {
+    TRomcasterForm& form = linked(false);
+    MainUnit::ExpectedPrompt() = '#';
+    EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
+    EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.received.isEmpty(); }));
+    EXPECT_EQ(unit->received(), "AB\r");
+  }
+  destroyForms();
+  {
+    TRomcasterForm& form = linked(true, "127.0.0.4");
+    MainUnit::ExpectedPrompt() = '#';
+    EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
+    EXPECT_EQ(unit->received(), "AB\r\r\n");
+    EXPECT_EQ(MainUnit::PromptMinIndex(), 0);
+  }
+}
+
+TEST_F(UnitLink, WithoutALinkNothingIsSentAndThePromptIsNotSeen) {
+  TRomcasterForm& form = create();
+  form.SetCommandBuffer("VER?");
+  MainUnit::ReplyTimedOut() = 1;
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);  // nothing changed
+  EXPECT_FALSE(form.SendCOMCmd_GetPrompt("\r"));
+  EXPECT_TRUE(takeBoxTexts().empty());
+}
+
+TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
+  TRomcasterForm& form = linked(true, "127.0.0.5");
+  MainUnit::EthernetRetried() = 1;  // the watchdog reports instead of reconnecting
+  unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
+  MainUnit::ExpectedPrompt() = '>';  // the unit answers "#": no end
+  form.SetCommandBuffer("Q1");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Timeout error! Connection failure! Please check RS232/Ethernet "
+                                                 "connection. Exiting script."});
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.answers["Q2"] = "ok";
+  });
+  form.SetCommandBuffer("Q2");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(reply(), "\r\nok\r\n");
+}
+
+TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
+  TRomcasterForm& form = create();
+  form.CommandTimer->setEnabled(true);
+  form.CommandTimerTimer();
+  EXPECT_FALSE(form.CommandTimer->enabled());
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
+  EXPECT_EQ(form.MessageText,
+            "Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{form.MessageText});
+}
+
+TEST_F(UnitLink, OverTcpTheWatchdogRetriesOnceBeforeReporting) {
+  TRomcasterForm& form = linked(true, "127.0.0.6");
+  form.CommandTimerTimer();
+  EXPECT_EQ(MainUnit::EthernetRetried(), 1);
+  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_EQ(ProgressForm->CancelRequested, 0);
+  form.CommandTimerTimer();
+  EXPECT_EQ(takeBoxTexts().size(), 1u);
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+}
+
+TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
+  for (const bool tcp : {false, true}) {
+    TRomcasterForm& form = linked(tcp, "127.0.0.7");
+    MainUnit::ExpectedPrompt() = '>';
+    MainUnit::Receiving() = 1;
+    MainUnit::ReplyLength() = 600;
+    unit->say(QByteArray(1500, 'a'));
+    ASSERT_TRUE(pumpUntil([&] {
+      return tcp ? MainUnit::ReplyLength() > 0 && form.ClientSocket1->ReceiveLength() == 0
+                 : MainUnit::ReplyLength() > 0 && !form.ApdComPort1->CharReady();
+    }));
+    EXPECT_LT(MainUnit::ReplyLength(), 1000);
+    EXPECT_EQ(MainUnit::ReplyBuffer()[999], '\0');
+    EXPECT_EQ(MainUnit::Receiving(), 1);
+    // The port may hand the bytes over in several pieces, each collected in turn.
+    if (!tcp) form.ApdComPort1TriggerAvail(5000);  // a count above what waits
+    EXPECT_LT(MainUnit::ReplyLength(), 1000);
+    MainUnit::Receiving() = 0;
+    destroyForms();
+  }
+}
+
+TEST_F(UnitLink, TcpOutputOutsideAnExchangeGoesToTheTerminalWithBackspacesErasing) {
+  TRomcasterForm& form = linked(true, "127.0.0.8");
+  // The unit echoes a typed backspace as a backspace.
+  unit->say("boot> abc");
+  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "boot> abc"; }));
+  unit->say("\b");
+  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "boot> ab"; }));
+  EXPECT_EQ(form.AdTerminal1->cursorColumn(), 8);
+}
+
+TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot) {
+  TRomcasterForm& form = linked(false);
+  unit->say("U-Boot ready\r\n");
+  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "U-Boot ready"; }));
+  unit->with([](emu::LoaderUnitProtocol& p) { p.answers["VER?"] = "V9"; });
+  MainUnit::ExpectedPrompt() = '#';
+  form.SetCommandBuffer("VER?");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(reply(), "\r\nV9\r\n");
+  Application::ProcessMessages();
+  EXPECT_FALSE(form.AdTerminal1->lines().join('\n').contains("V9"));
+}
+
+TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
+  TRomcasterForm& form = linked(false);
+  form.SendString(QByteArray(5000, 'x'));
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Communications Port Output Buffer Overflow"});
+  QThread::msleep(30);
+  EXPECT_TRUE(unit->received().isEmpty());
+}

@@ -1,0 +1,157 @@
+#include "EmulatedLoaderUnit.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <cerrno>
+#include <chrono>
+
+#include "PseudoTerminal.h"
+
+std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnCom(int comNumber) {
+  std::unique_ptr<EmulatedLoaderUnit> unit(new EmulatedLoaderUnit);
+  unit->pty = std::make_unique<PseudoTerminal>();
+  if (unit->pty->ok()) {
+    unit->pty->mapAsCom(comNumber);
+    unit->fd = unit->pty->masterFd();
+  }
+  unit->start();
+  return unit;
+}
+
+std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnTcp(const std::string& address, int port) {
+  std::unique_ptr<EmulatedLoaderUnit> unit(new EmulatedLoaderUnit);
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  const int yes = 1;
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, address.c_str(), &where.sin_addr);
+  // Loopback only.
+  if ((ntohl(where.sin_addr.s_addr) >> 24) == 127 && ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
+      ::listen(s, 4) == 0) {
+    socklen_t len = sizeof where;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&where), &len);
+    unit->tcpPort = ntohs(where.sin_port);
+    unit->listener = s;
+  } else {
+    ::close(s);
+  }
+  unit->start();
+  return unit;
+}
+
+EmulatedLoaderUnit::~EmulatedLoaderUnit() {
+  stopping = true;
+  if (thread.joinable()) thread.join();
+  if (listener >= 0) ::close(listener);
+  if (fd >= 0 && !pty) ::close(fd);
+}
+
+void EmulatedLoaderUnit::start() {
+  if (ok()) thread = std::thread([this] { run(); });
+}
+
+std::vector<std::string> EmulatedLoaderUnit::lines() {
+  return with([](emu::LoaderUnitProtocol& p) { return p.lines; });
+}
+std::vector<emu::UploadRecord> EmulatedLoaderUnit::uploads() {
+  return with([](emu::LoaderUnitProtocol& p) { return p.uploads; });
+}
+bool EmulatedLoaderUnit::loaderMode() {
+  return with([](emu::LoaderUnitProtocol& p) { return p.loaderMode; });
+}
+QByteArray EmulatedLoaderUnit::received() {
+  return with([](emu::LoaderUnitProtocol& p) { return p.received; });
+}
+
+bool EmulatedLoaderUnit::waitFor(const std::function<bool(const emu::LoaderUnitProtocol&)>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (with([&](emu::LoaderUnitProtocol& p) { return condition(p); })) return true;
+    if (clock.elapsed() > timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void EmulatedLoaderUnit::say(const QByteArray& bytes) {
+  std::lock_guard<std::mutex> lock(mutex);
+  pending += bytes;
+}
+
+void EmulatedLoaderUnit::send(const QByteArray& bytes) {
+  const int delay = byteDelayUs;
+  qsizetype done = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (fd >= 0 && done < bytes.size() && !stopping && clock.elapsed() < 10000) {
+    const size_t chunk = delay > 0 ? 1 : static_cast<size_t>(bytes.size() - done);
+    const ssize_t n = ::send(fd, bytes.constData() + done, chunk, MSG_NOSIGNAL);
+    const ssize_t w = n < 0 && errno == ENOTSOCK ? ::write(fd, bytes.constData() + done, chunk) : n;
+    if (w > 0) {
+      done += w;
+      if (delay > 0) std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      continue;
+    }
+    if (w < 0 && errno != EAGAIN && errno != EINTR) return;
+    pollfd p{fd, POLLOUT, 0};
+    ::poll(&p, 1, 20);
+  }
+}
+
+void EmulatedLoaderUnit::run() {
+  while (!stopping) {
+    if (hangUpRequested.exchange(false)) {
+      if (pty) {
+        pty->hangUp();
+      } else if (fd >= 0) {
+        ::close(fd);
+      }
+      fd = -1;
+    }
+    if (fd < 0 && listener >= 0) {
+      pollfd p{listener, POLLIN, 0};
+      if (::poll(&p, 1, 10) > 0) {
+        fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.clear();
+      }
+      continue;
+    }
+    if (fd < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    QByteArray said;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      said = std::exchange(pending, {});
+    }
+    if (!said.isEmpty()) send(said);
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 10) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      QByteArray reply;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        reply = protocol.feed(QByteArray(buffer, n));
+      }
+      if (!reply.isEmpty()) send(reply);
+    } else if (n == 0 && !pty) {
+      ::close(fd);  // the loader closed the connection; wait for the next
+      fd = -1;
+    } else if (n <= 0 && (p.revents & (POLLHUP | POLLERR))) {
+      // The program closed the slave; the helper's own slave keeps the line.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+}
