@@ -120,8 +120,6 @@ void EmulatedLoaderUnit::run() {
       pollfd p{listener, POLLIN, 0};
       if (::poll(&p, 1, 10) > 0) {
         fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
-        std::lock_guard<std::mutex> lock(mutex);
-        pending.clear();
       }
       continue;
     }
