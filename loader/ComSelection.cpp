@@ -72,8 +72,8 @@ void TRomcasterForm::ReportComOpenFailure() {
   }
   ui->InfoStatusBar->setSimpleText(QStringLiteral(
       "Error opening Hardware via COM ports. Select new COM port/check RS232 connection before proceeding"));
-  if (ApdComPort1->setComNumber(IniComPort()) && !ApdComPort1->Open() && !ApdComPort1->setOpen(true))
-    ApdComPort1->setOpen(false);
+  ApdComPort1->setComNumber(IniComPort());
+  if (!ApdComPort1->Open() && !ApdComPort1->setOpen(true)) ApdComPort1->setOpen(false);
   if (ApdComPort1->Open()) ui->ComNumberLabel->setText(QString::number(ApdComPort1->ComNumber()));
   disable_btns();
   setMonitoring(false);

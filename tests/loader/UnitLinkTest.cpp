@@ -1,3 +1,4 @@
+#include <QTest>
 #include <cstring>
 
 #include "LoaderFixture.h"
@@ -193,4 +194,22 @@ TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Communications Port Output Buffer Overflow"});
   QThread::msleep(30);
   EXPECT_TRUE(unit->received().isEmpty());
+}
+
+TEST_F(UnitLink, TypedKeysGoToTheSerialPortWithABackspaceAsThreeBytes) {
+  TRomcasterForm& form = linked(false);
+  QTest::keyClicks(form.AdTerminal1, "ab");
+  QTest::keyClick(form.AdTerminal1, Qt::Key_Backspace);
+  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.size() >= 5; }));
+  EXPECT_EQ(unit->received(), "ab\b \b");
+}
+
+TEST_F(UnitLink, TypedKeysGoOverTcpOneByOneAndAreEchoed) {
+  TRomcasterForm& form = linked(true, "127.0.0.11");
+  QTest::keyClicks(form.AdTerminal1, "ab");
+  QTest::keyClick(form.AdTerminal1, Qt::Key_Backspace);
+  EXPECT_TRUE(pumpUntil([&] { return unit->received().size() >= 3; }));  // the loop carries the bytes
+  EXPECT_EQ(unit->received(), "ab\b");
+  EXPECT_EQ(form.AdTerminal1->lines().front(), "ab");
+  EXPECT_EQ(form.AdTerminal1->cursorColumn(), 1);
 }

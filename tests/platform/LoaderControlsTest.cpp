@@ -1,0 +1,114 @@
+// The terminal view, the non-blocking client socket and the window finder.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include "FindWindow.h"
+#include "TAdTerminal.h"
+#include "TClientSocket.h"
+
+TEST(Terminal, ShowsPlainCharactersOnSixteenRowsWithoutScrollback) {
+  TAdTerminal t;
+  t.WriteString("abc\b\bX\r\nnext\tT");
+  EXPECT_EQ(t.lines()[0], "aXc");  // a backspace moves back without erasing
+  EXPECT_EQ(t.lines()[1], "next    T");
+  for (int i = 0; i < 20; ++i) t.WriteString("\r\nrow " + QByteArray::number(i));
+  EXPECT_EQ(t.lines().size(), 16);
+  EXPECT_EQ(t.lines()[0], "row 4");  // the oldest rows are gone
+  EXPECT_EQ(t.lines()[15], "row 19");
+  t.WriteString("\r\n" + QByteArray(TAdTerminal::Columns + 3, 'w'));  // wraps onto a new row
+  EXPECT_EQ(t.lines()[15], "www");
+  t.Clear();
+  EXPECT_EQ(t.lines().join("").trimmed(), "");
+  EXPECT_EQ(t.cursorRow(), 0);
+  EXPECT_EQ(t.cursorColumn(), 0);
+}
+
+TEST(Terminal, TheKeyHookSeesEachTypedCharacterAndMaySwallowIt) {
+  TAdTerminal t;
+  std::vector<char> seen;
+  QObject::connect(&t, &TAdTerminal::KeyPress, [&](char& key) {
+    seen.push_back(key);
+    if (key == 'x') key = 0;
+  });
+  t.show();
+  QTest::keyClicks(&t, "ax");
+  QTest::keyClick(&t, Qt::Key_Backspace);
+  EXPECT_EQ(seen, (std::vector<char>{'a', 'x', '\b'}));
+  EXPECT_EQ(t.focusPolicy(), Qt::StrongFocus);
+}
+
+TEST(ClientSocket, ConnectsReadsAndReportsARefusedConnectAsAnError) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress("127.0.0.10"), 0));
+  TClientSocket socket;
+  QSignalSpy connected(&socket, &TClientSocket::Connect);
+  QSignalSpy read(&socket, &TClientSocket::Read);
+  socket.Address = "127.0.0.10";
+  socket.Port = server.serverPort();
+  socket.Open();
+  EXPECT_FALSE(socket.Active());  // the connect completes later, through its event
+  ASSERT_TRUE(connected.wait(5000));
+  EXPECT_TRUE(socket.Active());
+  ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
+  QTcpSocket* peer = server.nextPendingConnection();
+  peer->write("hello");
+  peer->flush();
+  ASSERT_TRUE(read.wait(5000));
+  char buffer[16] = {};
+  EXPECT_EQ(socket.ReceiveLength(), 5);
+  EXPECT_EQ(socket.ReceiveBuf(buffer, 16), 5);
+  EXPECT_STREQ(buffer, "hello");
+  EXPECT_EQ(socket.SendText("up"), 2);
+  // Both ends live on this thread: the loop carries the bytes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 2; }, 5000));
+  EXPECT_EQ(peer->readAll(), "up");
+  socket.Close();
+  EXPECT_FALSE(socket.Active());
+  EXPECT_EQ(socket.SendText("x"), -1);
+
+  server.close();  // nothing listens: the connect is refused
+  int errors = 0;
+  QObject::connect(&socket, &TClientSocket::Error, [&](TClientSocket*, int event, int& code) {
+    ++errors;
+    EXPECT_EQ(event, TClientSocket::eeConnect);
+    code = 0;
+  });
+  socket.Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors > 0; }, 5000));
+  EXPECT_FALSE(socket.Active());
+}
+
+TEST(ClientSocket, AnAddressThatIsNoNumberFailsWithoutALookup) {
+  TClientSocket socket;
+  int errors = 0;
+  QObject::connect(&socket, &TClientSocket::Error, [&](TClientSocket*, int event, int& code) {
+    ++errors;
+    EXPECT_EQ(event, TClientSocket::eeLookup);
+    code = 0;
+  });
+  socket.Address = "unit.example";
+  socket.Port = 3000;
+  socket.Open();
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(socket.Active());
+}
+
+class TNamedWindow : public QMainWindow {
+  Q_OBJECT
+};
+
+TEST(FindWindow, FindsATopLevelWindowByClassNameAndTitle) {
+  TNamedWindow window;
+  window.setWindowTitle("Main");
+  EXPECT_EQ(FindWindowA("TNamedWindow", nullptr), &window);
+  EXPECT_EQ(FindWindowA("TNamedWindow", "Main"), &window);
+  EXPECT_EQ(FindWindowA("TNamedWindow", "Other"), nullptr);
+  EXPECT_EQ(FindWindowA("QMainWindow", nullptr), nullptr);
+}
+
+#include "LoaderControlsTest.moc"
