@@ -251,7 +251,9 @@ void QuerySerial() {
   ReplyTimedOut = false;
   ConnectTimedOut = false;
   ReplyLength = 0;
-  ReplyBuffer[0] = 0;
+  // The whole buffer, not only its first byte: a short reply must not find
+  // its marker or payload among the bytes of an earlier, longer one.
+  ReplyBuffer.fill(0);
   Receiving = true;
   com->FlushInBuffer();
   form->Timer1->setEnabled(true);

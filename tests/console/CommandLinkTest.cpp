@@ -124,14 +124,18 @@ TEST_F(SerialLinkTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
 }
 
 TEST_F(SerialLinkTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
-  Clock::SetSpeedFactor(200);
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
+  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   emu::Faults mute;
   mute.noPromptFor = {"RESETVX", ""};
   sw.setFaults(mute);
-  // The operator fixes the cable while the box is up, then presses OK.
-  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { sw.setFaults({}); };
+  // The operator fixes the cable while the box is up, then presses OK; the
+  // answered waits run at the usual speed, so a loaded machine answers in time.
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    sw.setFaults({});
+    Clock::SetSpeedFactor(Speed);
+  };
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
 
   SendResetToSaved();
@@ -154,9 +158,9 @@ TEST_F(SerialLinkTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ti
 }
 
 TEST_F(SerialLinkTest, CancelGivesTheCommandUp) {
-  Clock::SetSpeedFactor(200);
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
+  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   sw.setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   SendRouteTemp(0, 0);
@@ -169,14 +173,15 @@ TEST_F(SerialLinkTest, CancelGivesTheCommandUp) {
 }
 
 TEST_F(SerialLinkTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
-  Clock::SetSpeedFactor(200);
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
+  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   emu::Faults f;
   f.noPromptFor = {"RTEMP", ""};
   sw.setFaults(f);
   // After the first box the bare CR is answered again, RTEMP never.
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    Clock::SetSpeedFactor(Speed);
     emu::Faults g;
     g.noPromptFor = {"RTEMP"};
     sw.setFaults(g);
