@@ -103,6 +103,10 @@ TEST_F(SerialLinkTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws) {
   EXPECT_EQ(form->ReclockerOn[15], 1);
   EXPECT_EQ(form->ReclockerOn[1], 0);
   EXPECT_EQ(form->windowTitle(), ModelCaption(*FindModel(12)));
+  EXPECT_EQ(form->FirmwareVersionLabel->text(), "3.1.4b");
+  EXPECT_EQ(form->IPAddrEdit->text(), "192.168.1.200");
+  EXPECT_TRUE(form->FrontPanelLockCheckBox->isChecked());
+  EXPECT_TRUE(form->ReclockerCheckBoxes[15]->isChecked());
   EXPECT_EQ(form->Busy, 0);
   EXPECT_EQ(form->Updating, 0);
   EXPECT_TRUE(IsSerialConnected());
