@@ -16,3 +16,23 @@ void ColorGroupOutputButtons(int g);
 
 void EnableGroupInputButton(int i, bool on);
 void EnableGroupOutputButton(int o, bool on);
+
+// Adds input i to group g or removes it, and tells the switcher; refused
+// with OutputFirstLabel while g has no output.
+void ToggleGroupInput(int g, int i);
+
+// Adds output o to group g or removes it, and tells the switcher; removing
+// the last output removes the whole group.
+void ToggleGroupOutput(int g, int o);
+
+// Empties group g and sends "GCLEAR" for it; nothing for an empty group.
+void RemoveGroup(int g);
+
+// Empties every group and sends "GCLEAR" for all groups.
+void RemoveAllGroups();
+
+// Whether input i may be routed to output o: an output in a group with
+// inputs takes only that group's inputs; any other output takes the inputs
+// that no group with inputs holds. An output entry that names no group
+// counts as in no group.
+bool IsInputAllowedForOutput(int o, int i);

@@ -1,21 +1,84 @@
 // Routing on the Video Switching page, input side.
+#include "Inputunit.h"
+
+#include "Colors.h"
+#include "Comportunit.h"
+#include "Displayunit.h"
 #include "MatrixMainUnit.h"
 
-// ---- Handlers (filled in with the routing operations) ----
+namespace {
 
-void TMatrixForm::InputButton1Click() {}
-void TMatrixForm::InputButton2Click() {}
-void TMatrixForm::InputButton3Click() {}
-void TMatrixForm::InputButton4Click() {}
-void TMatrixForm::InputButton5Click() {}
-void TMatrixForm::InputButton6Click() {}
-void TMatrixForm::InputButton7Click() {}
-void TMatrixForm::InputButton8Click() {}
-void TMatrixForm::InputButton9Click() {}
-void TMatrixForm::InputButton10Click() {}
-void TMatrixForm::InputButton11Click() {}
-void TMatrixForm::InputButton12Click() {}
-void TMatrixForm::InputButton13Click() {}
-void TMatrixForm::InputButton14Click() {}
-void TMatrixForm::InputButton15Click() {}
-void TMatrixForm::InputButton16Click() {}
+// The switcher's "TAKE 0" drops every pending route and no command drops
+// just one, so after one output has been withdrawn the routes still pending
+// here are set again. Afterwards the switcher holds exactly the pending
+// routes the window shows.
+void WithdrawAtSwitcher() {
+  TMatrixForm* form = MatrixForm;
+  SendCancelTake();
+  const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
+  for (int o = 0; o < outputs; ++o) {
+    const RouteEntry route = form->RouteTable[o];
+    if (route.Taken != 0) continue;
+    if (route.Input == NoneIndex)
+      SendRouteTemp(o, -1);
+    else if (IsInputIndex(route.Input))
+      SendRouteTemp(o, route.Input);
+    // Any other input (from a file or the switcher) names nothing to send.
+  }
+}
+
+void InputButtonClick(int i) {
+  RunGuarded([i] { SelectInput(i); });
+}
+
+}  // namespace
+
+void SelectInput(int i) {
+  TMatrixForm* form = MatrixForm;
+  const int o = form->SelectedOutput;
+  if (!IsOutputIndex(o) || !IsInputIndex(i)) return;
+  RouteEntry& route = form->RouteTable[o];
+  const int committed = form->CommittedInput[o];
+
+  if (i != route.Input) {
+    route.Input = static_cast<uint8_t>(i);
+    if (i != committed) route.Taken = 0;
+    ResetInputButtonColors();
+    SetInputButtonColor(i, clYellow);
+    ShowOutputVideoText(o);
+    ShowOutputVideoColor(o);
+    SendRouteTemp(o, i);
+  } else if (i != committed) {
+    // The pending input again: back to the committed route.
+    SetInputButtonColor(i, clBtnFace);
+    SetInputButtonColor(committed, clYellow);
+    route = {static_cast<uint8_t>(committed), 1};
+    ShowOutputVideoText(o);
+    ShowOutputVideoColor(o);
+    WithdrawAtSwitcher();
+  } else {
+    // The committed input again: a pending disconnect.
+    route = {NoneIndex, 0};
+    SetInputButtonColor(i, clBtnFace);
+    ShowOutputVideoText(o);
+    ShowOutputVideoColor(o);
+    SendRouteTemp(o, -1);
+  }
+}
+
+void TMatrixForm::InputButton1Click() { InputButtonClick(0); }
+void TMatrixForm::InputButton2Click() { InputButtonClick(1); }
+void TMatrixForm::InputButton3Click() { InputButtonClick(2); }
+void TMatrixForm::InputButton4Click() { InputButtonClick(3); }
+void TMatrixForm::InputButton5Click() { InputButtonClick(4); }
+void TMatrixForm::InputButton6Click() { InputButtonClick(5); }
+void TMatrixForm::InputButton7Click() { InputButtonClick(6); }
+void TMatrixForm::InputButton8Click() { InputButtonClick(7); }
+void TMatrixForm::InputButton9Click() { InputButtonClick(8); }
+void TMatrixForm::InputButton10Click() { InputButtonClick(9); }
+void TMatrixForm::InputButton11Click() { InputButtonClick(10); }
+void TMatrixForm::InputButton12Click() { InputButtonClick(11); }
+void TMatrixForm::InputButton13Click() { InputButtonClick(12); }
+void TMatrixForm::InputButton14Click() { InputButtonClick(13); }
+void TMatrixForm::InputButton15Click() { InputButtonClick(14); }
+void TMatrixForm::InputButton16Click() { InputButtonClick(15); }

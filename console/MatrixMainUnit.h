@@ -226,3 +226,13 @@ extern TMatrixForm* MatrixForm;
 // The module's own data that other units share.
 extern int32_t EthernetConnecting;  // a TCP connect attempt runs
 extern int32_t ReplyLength;         // where the serial reply assembly writes next
+
+// The Busy convention of the guarded handlers: nothing happens while Busy is
+// held; otherwise Busy is held for the action.
+template <typename Action>
+void RunGuarded(Action action) {
+  if (MatrixForm->Busy != 0) return;
+  MatrixForm->Busy = 1;
+  action();
+  MatrixForm->Busy = 0;
+}

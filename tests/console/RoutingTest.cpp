@@ -1,0 +1,288 @@
+// Routing with Take and Cancel, Clear All and the reclockers, clicked on the
+// window against the emulated switcher.
+#include <QTimer>
+#include <functional>
+
+#include "SwitcherWindowFixture.h"
+#include "TApdStatusLight.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RoutingTest : public SwitcherWindowTest {
+ protected:
+  void Route(int output, int input) {
+    form->OutputButtons[output - 1]->click();
+    form->InputButtons[input - 1]->click();
+  }
+  // The 1-based numbers of the yellow input buttons.
+  std::vector<int> YellowInputs() const {
+    std::vector<int> yellow;
+    for (int i = 0; i < 16; ++i)
+      if (form->InputButtons[i]->color() == clYellow) yellow.push_back(i + 1);
+    return yellow;
+  }
+  void ExpectNothingSelected() {
+    EXPECT_EQ(form->SelectedOutput, NoneIndex);
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_EQ(form->OutputButtons[k]->color(), clBtnFace) << k + 1;
+      EXPECT_EQ(form->InputButtons[k]->color(), clBtnFace) << k + 1;
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(RoutingTest, OneOutputThroughPendingRouteBackToCommittedInputAndDisconnect) {
+  Prepare([](emu::SwitcherState& s) {
+    s.routes[1] = {3, 1};
+    s.committed[1] = 3;
+  });
+  StartConnected();
+
+  form->InputButtons[6]->click();  // no output selected yet
+  EXPECT_EQ(Sent(), Lines{});
+  EXPECT_EQ(form->RouteTable[1].Input, 3);
+
+  form->OutputButtons[1]->click();
+  EXPECT_EQ(form->OutputButtons[1]->color(), clYellow);
+  EXPECT_EQ(YellowInputs(), std::vector<int>{4});
+  form->OutputButtons[1]->click();  // a second click neither deselects nor sends
+  EXPECT_EQ(form->SelectedOutput, 1);
+  EXPECT_EQ(form->OutputButtons[1]->color(), clYellow);
+  EXPECT_EQ(Sent(), Lines{});
+
+  struct Step {
+    int input;
+    const char* line;
+    const char* label;
+    std::vector<int> yellow;
+  };
+  const Step walk[] = {
+      {7, "RTEMP 2 7", "7", {7}},
+      {4, "RTEMP 2 4", "4", {4}},  // the committed input while pending: still pending
+      {4, "RTEMP 2 0", "--", {}},  // the committed input again: a pending disconnect
+  };
+  for (const Step& step : walk) {
+    SCOPED_TRACE(step.line);
+    form->InputButtons[step.input - 1]->click();
+    EXPECT_EQ(Sent(), Lines{step.line});
+    EXPECT_EQ(form->VideoLabels[1]->text(), step.label);
+    EXPECT_EQ(form->VideoLabels[1]->color(), clRed);
+    EXPECT_EQ(YellowInputs(), step.yellow);
+    EXPECT_EQ(form->OutputButtons[1]->color(), clYellow);
+    ExpectSwitcherMatchesWindow();
+  }
+
+  form->TakeButton->click();
+  EXPECT_EQ(Sent(), Lines{"TAKE 1"});
+  EXPECT_EQ(form->VideoLabels[1]->text(), "--");
+  EXPECT_EQ(form->VideoLabels[1]->color(), clBtnFace);
+  EXPECT_EQ(form->CommittedInput[1], NoneIndex);
+  EXPECT_EQ(form->SelectedOutput, 1);
+  ExpectSwitcherMatchesWindow();
+}
+
+// Withdrawing one output's pending route: the switcher can only drop all
+// pending routes, so the others are set again and both sides agree.
+TEST_F(RoutingTest, WithdrawingOnePendingRouteKeepsTheOthersPendingAtTheSwitcher) {
+  Prepare([](emu::SwitcherState& s) {
+    for (auto [output, input] : {std::pair{0, 1}, {1, 4}, {2, 6}}) {
+      s.routes[output] = {static_cast<uint8_t>(input), 1};
+      s.committed[output] = static_cast<uint8_t>(input);
+    }
+  });
+  StartConnected();
+  Route(1, 3);
+  Route(3, 7);  // its committed input: pending disconnect
+  Route(2, 9);
+  EXPECT_EQ(Sent(), (Lines{"RTEMP 1 3", "RTEMP 3 0", "RTEMP 2 9"}));
+
+  form->InputButtons[8]->click();
+  EXPECT_EQ(Sent(), (Lines{"TAKE 0", "RTEMP 1 3", "RTEMP 3 0"}));
+  EXPECT_EQ(form->VideoLabels[1]->text(), "5");
+  EXPECT_EQ(form->VideoLabels[1]->color(), clLime);
+  EXPECT_EQ(YellowInputs(), std::vector<int>{5});
+  EXPECT_EQ(form->SelectedOutput, 1);
+  ExpectSwitcherMatchesWindow();
+
+  form->TakeButton->click();
+  EXPECT_EQ(Sent(), Lines{"TAKE 1"});
+  EXPECT_EQ(form->CommittedInput[0], 2);
+  EXPECT_EQ(form->CommittedInput[1], 4);
+  EXPECT_EQ(form->CommittedInput[2], NoneIndex);
+  ExpectSwitcherMatchesWindow();
+}
+
+TEST_F(RoutingTest, TakeAlwaysSendsAndCancelSendsOnlyWhenSomethingWasPending) {
+  StartConnected();
+  form->TakeButton->click();
+  EXPECT_EQ(Sent(), Lines{"TAKE 1"});
+  EXPECT_FALSE(form->ApdStatusLight1->lit());
+
+  form->OutputButtons[3]->click();
+  form->CancelTakeButton->click();
+  EXPECT_EQ(Sent(), Lines{});
+  ExpectNothingSelected();
+
+  Route(4, 2);
+  Route(6, 3);
+  form->CancelTakeButton->click();
+  EXPECT_EQ(Sent(), (Lines{"RTEMP 4 2", "RTEMP 6 3", "TAKE 0"}));
+  ExpectNothingSelected();
+  ExpectSwitcherMatchesWindow();
+}
+
+TEST_F(RoutingTest, ClearAllDropsPendingRoutesFirstThenClears) {
+  Prepare([](emu::SwitcherState& s) {
+    s.routes[0] = {5, 1};
+    s.committed[0] = 5;
+  });
+  StartConnected();
+  Route(2, 3);
+  Route(7, 8);
+  Sent();
+  form->ClearAllRoutingButton->click();
+  EXPECT_EQ(Sent(), (Lines{"TAKE 0", "CLEAR"}));
+  ExpectNothingSelected();
+  for (int o = 0; o < 16; ++o) {
+    EXPECT_EQ(form->VideoLabels[o]->text(), "--");
+    EXPECT_EQ(form->CommittedInput[o], NoneIndex);
+  }
+  ExpectSwitcherMatchesWindow();
+
+  form->OutputButtons[0]->click();
+  form->ClearAllRoutingButton->click();
+  EXPECT_EQ(Sent(), Lines{"CLEAR"});
+  ExpectNothingSelected();
+  ExpectSwitcherMatchesWindow();
+}
+
+TEST_F(RoutingTest, EightByEightModelLeavesEntriesNineToSixteenAlone) {
+  Prepare([](emu::SwitcherState& s) { s.modelCode = 10; });
+  StartConnected();
+  ASSERT_EQ(form->NumOutputs, 8);
+  // What an earlier 16 x 16 state left in the upper entries.
+  for (int o = 8; o < 16; ++o) {
+    form->RouteTable[o] = {5, 0};
+    form->CommittedInput[o] = 6;
+  }
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"Take", [&] { form->TakeButton->click(); }},
+      {"Cancel", [&] { form->CancelTakeButton->click(); }},
+      {"Clear All", [&] { form->ClearAllRoutingButton->click(); }},
+  };
+  for (const auto& [name, run] : operations) {
+    SCOPED_TRACE(name);
+    Route(1, 2);
+    run();
+    for (int o = 8; o < 16; ++o) {
+      EXPECT_EQ(form->RouteTable[o].Input, 5);
+      EXPECT_EQ(form->RouteTable[o].Taken, 0);
+      EXPECT_EQ(form->CommittedInput[o], 6);
+    }
+    ExpectSwitcherMatchesWindow();
+  }
+}
+
+TEST_F(RoutingTest, ReclockerBoxSwitchesItsOutputUnlessAGuardIsHeld) {
+  StartConnected();
+  const uint16_t mask = form->MatrixInfo.ReclockerMask;
+  QCheckBox* box = form->ReclockerCheckBoxes[4];
+  ASSERT_FALSE(box->isChecked());
+  box->click();
+  EXPECT_EQ(Sent(), Lines{"RCLOCK 5 1"});
+  EXPECT_EQ(form->ReclockerOn[4], 1);
+  EXPECT_EQ(form->MatrixInfo.ReclockerMask, mask);
+  EXPECT_EQ(switcher.state().reclockerMask, 1u << 4);
+
+  const std::pair<const char*, std::function<void(int)>> guards[] = {
+      {"Updating", [&](int on) { form->Updating = static_cast<uint8_t>(on); }},
+      {"Busy", [&](int on) { form->Busy = on; }},
+  };
+  for (const auto& [name, hold] : guards) {
+    SCOPED_TRACE(name);
+    hold(1);
+    box->click();
+    EXPECT_FALSE(box->isChecked());  // the mark toggles, nothing else
+    EXPECT_EQ(form->ReclockerOn[4], 1);
+    EXPECT_EQ(Sent(), Lines{});
+    box->click();
+    hold(0);
+  }
+  box->click();
+  EXPECT_EQ(Sent(), Lines{"RCLOCK 5 0"});
+  EXPECT_EQ(form->ReclockerOn[4], 0);
+}
+
+// Take and Cancel hold no guard but wait for no other operation: while one
+// holds Busy they are ignored.
+TEST_F(RoutingTest, TakeAndCancelAreIgnoredWhileAnotherOperationHoldsTheLink) {
+  StartConnected();
+  Route(3, 4);
+  Sent();
+  form->Busy = 1;
+  form->TakeButton->click();
+  form->CancelTakeButton->click();
+  form->ClearAllRoutingButton->click();
+  form->Busy = 0;
+  EXPECT_EQ(Sent(), Lines{});
+  EXPECT_EQ(form->RouteTable[2].Taken, 0);
+  EXPECT_EQ(form->SelectedOutput, 2);
+  ExpectSwitcherMatchesWindow();
+}
+
+TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
+  StartConnected();
+  emu::Faults slow;
+  slow.baud = 19200;  // the replies take about a second
+  switcher.setFaults(slow);
+  Route(5, 6);
+  Sent();
+  bool clicked = false;
+  QTimer::singleShot(100, form.get(), [&] {
+    clicked = true;
+    form->TakeButton->click();
+    form->CancelTakeButton->click();
+  });
+  form->ReadfromVextrals1Click();
+  ASSERT_TRUE(clicked);
+  const Lines lines = Sent();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "TAKE 0");  // the read's own cancel
+  for (size_t k = 1; k < lines.size(); ++k) EXPECT_NE(lines[k].rfind("TAKE", 0), 0u) << lines[k];
+  EXPECT_EQ(lines.back(), "PGINFOVX 7");
+  EXPECT_EQ(form->Busy, 0);
+  ExpectSwitcherMatchesWindow();
+}
+
+TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
+  StartConnected();
+  Clock::SetSpeedFactor(20);
+  switcher.setFaults([] {
+    emu::Faults f;
+    f.silent = true;
+    return f;
+  }());
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+  bool litMeanwhile = false;
+  size_t linesMeanwhile = 0;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    litMeanwhile = form->ApdStatusLight1->lit();
+    linesMeanwhile = switcher.lines().size();
+    form->TakeButton->click();
+    form->CancelTakeButton->click();
+    EXPECT_EQ(switcher.lines().size(), linesMeanwhile);
+  };
+  form->TakeButton->click();
+  TestResponder::instance().whileOpen = nullptr;
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "COM Port error");
+  EXPECT_TRUE(litMeanwhile);
+  EXPECT_FALSE(form->ApdStatusLight1->lit());
+  EXPECT_EQ(switcher.lines().size(), linesMeanwhile);
+  EXPECT_EQ(Sent().front(), "TAKE 1");
+  EXPECT_EQ(form->Busy, 0);
+}
