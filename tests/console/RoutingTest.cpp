@@ -1,5 +1,7 @@
 // Routing with Take and Cancel, Clear All and the reclockers, clicked on the
 // window against the emulated switcher.
+#include <QDir>
+#include <QTabBar>
 #include <QTimer>
 #include <functional>
 
@@ -285,4 +287,35 @@ TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   EXPECT_EQ(switcher.lines().size(), linesMeanwhile);
   EXPECT_EQ(Sent().front(), "TAKE 1");
   EXPECT_EQ(form->Busy, 0);
+}
+
+TEST_F(RoutingTest, SavesPicturesOfTheRoutingAndGroupingPages) {
+  Prepare([](emu::SwitcherState& s) {
+    for (auto [output, input] : {std::pair{0, 2}, {1, 4}, {3, 0}, {8, 11}}) {
+      s.routes[output] = {static_cast<uint8_t>(input), 1};
+      s.committed[output] = static_cast<uint8_t>(input);
+    }
+  });
+  StartConnected();
+  Route(6, 2);
+  Route(3, 8);
+  form->OutputButtons[3]->click();
+  ASSERT_EQ(form->VideoLabels[5]->color(), clRed);
+  ASSERT_EQ(form->VideoLabels[0]->color(), clLime);
+  ASSERT_EQ(form->OutputButtons[3]->color(), clYellow);
+  ASSERT_EQ(form->InputButtons[0]->color(), clYellow);
+  ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
+  EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/Routing-VideoSwitching.png")));
+
+  form->MainPageControl->tabBar()->setCurrentIndex(form->MainPageControl->indexOf(form->GroupingTabSheet));
+  for (int output : {1, 2}) form->GroupOutputButtons[output - 1]->click();
+  for (int input : {3, 5}) form->GroupInputButtons[input - 1]->click();
+  form->GroupingRadioGroup->setItemIndex(1);
+  form->GroupOutputButtons[8]->click();
+  form->GroupInputButtons[6]->click();
+  form->GroupingRadioGroup->setItemIndex(0);
+  ASSERT_TRUE(form->GroupExistCheckBoxes[0]->isChecked());
+  ASSERT_TRUE(form->GroupExistCheckBoxes[1]->isChecked());
+  EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/Routing-Grouping.png")));
+  Sent();
 }
