@@ -235,6 +235,20 @@ TEST_F(RoutingTest, TakeAndCancelAreIgnoredWhileAnotherOperationHoldsTheLink) {
   ExpectSwitcherMatchesWindow();
 }
 
+// During a preset preview Take and Cancel end the preview instead: neither
+// "TAKE 1" nor "TAKE 0" goes out.
+TEST_F(RoutingTest, TakeAndCancelLeaveAPresetPreviewToThePresetBox) {
+  StartConnected();
+  Route(3, 4);
+  Sent();
+  for (QPushButton* button : {form->CancelTakeButton, form->TakeButton}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    form->PresetRecallPending = 1;
+    button->click();
+    for (const std::string& line : Sent()) EXPECT_NE(line.rfind("TAKE", 0), 0u) << line;
+  }
+}
+
 TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
   StartConnected();
   emu::Faults slow;
