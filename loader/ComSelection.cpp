@@ -35,13 +35,15 @@ int32_t TRomcasterForm::check_com(int32_t n) {
   if (opened) {
     ExpectedPrompt() = AppPromptChar();
     seen = SendCOMCmd_GetPrompt("\r");
-    if (!seen && ApdComPort1->Open()) {
+    if (!seen && !ApdComPort1->DeviceLost()) {
       ExpectedPrompt() = LoaderPromptChar();
       seen = SendCOMCmd_GetPrompt("\r");
     }
-    // The port went away during the exchange.
-    if (!seen && !ApdComPort1->Open())
+    // The device failed during the exchange: no prompt can come.
+    if (ApdComPort1->DeviceLost()) {
+      seen = false;
       Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
+    }
   }
   ProbingPort() = 0;
   if (!seen) return 0;

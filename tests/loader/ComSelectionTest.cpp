@@ -191,3 +191,14 @@ TEST_F(ComSelection, UncheckingUseComClosesThePortAndAFailedCheckSaysSo) {
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Unable to use Com Ports. Please make sure no one else is using "
                                                  "the Hardware thru the Com Ports"});
 }
+
+TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsNotedAsNotResponding) {
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 1; });
+  TRomcasterForm& form = create();
+  EXPECT_EQ(form.process_com(), -1);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Note: COM Port #1 is not responding."});
+  EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
+  EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  EXPECT_EQ(MainUnit::ProbingPort(), 0);
+}

@@ -213,3 +213,18 @@ TEST_F(UnitLink, TypedKeysGoOverTcpOneByOneAndAreEchoed) {
   EXPECT_EQ(form.AdTerminal1->lines().front(), "ab");
   EXPECT_EQ(form.AdTerminal1->cursorColumn(), 1);
 }
+
+TEST_F(UnitLink, AReplyOfSlowSingleBytesIsCollectedWhole) {
+  TRomcasterForm& form = linked(false);
+  unit->setByteDelayUs(3000);
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.answers["VER?"] = "a>bcdefghij";  // the first ">" stands before position 10: data
+  });
+  MainUnit::ExpectedPrompt() = '>';
+  MainUnit::PromptMinIndex() = 10;
+  form.SetCommandBuffer("VER?");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(reply(), "\r\na>bcdefghij\r\n");
+}

@@ -34,6 +34,7 @@ class LoaderUnitProtocol {
   bool silent = false;       // fault: answers nothing at all
   bool otherPrompt = false;  // fault: answers with the other mode's prompt
   bool promptAfterUpload = true;  // "\r\n" and the prompt once an upload is complete
+  int hangUpAfterLines = -1;      // fault: the line goes away once this many lines came
 
   // State and record.
   bool loaderMode = false;
