@@ -11,6 +11,7 @@
 #include "Groupingunit.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
+#include "TAdTerminal.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
 #include "TLMDAboutDlg.h"
@@ -75,10 +76,8 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   CollectFamily(PresetDelayEdits, this, "PresetDelayEdit");
   CollectFamily(PresetSeqEnableCheckBoxes, this, "PresetSeqEnableCheckBox");
 
-  // The terminal view shows 15 rows.
-  const int rowHeight = AdTerminal1->fontMetrics().lineSpacing();
-  AdTerminal1->setFixedHeight(15 * rowHeight + 2 * AdTerminal1->frameWidth() +
-                              2 * static_cast<int>(AdTerminal1->document()->documentMargin()));
+  // Exactly its rows, whatever the font.
+  AdTerminal1->setFixedHeight(AdTerminal1->sizeHint().height());
 
   Timer1 = new TTimer(this, 9000, false);
   connect(Timer1, SIGNAL(OnTimer()), this, SLOT(Timer1Timer()));
@@ -92,6 +91,8 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   connect(ApdComPort1, SIGNAL(OnPortOpen()), this, SLOT(ApdComPort1PortOpen()));
   connect(ApdComPort1, SIGNAL(OnPortClose()), this, SLOT(ApdComPort1PortClose()));
   connect(ApdComPort1, SIGNAL(OnTriggerAvail(int)), this, SLOT(ApdComPort1TriggerAvail(int)));
+  // After the reply assembly: the terminal shows only what that leaves.
+  AdTerminal1->setComPort(ApdComPort1);
   ApdSLController1 = new TApdSLController(this);
   ApdSLController1->setComPort(ApdComPort1);
   ApdSLController1->setCTSLight(ApdStatusLight2);

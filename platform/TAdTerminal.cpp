@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "TApdComPort.h"
 
@@ -11,15 +12,21 @@ TAdTerminal::TAdTerminal(QWidget* parent) : QWidget(parent) {
   Clear();
 }
 
+void TAdTerminal::setRows(int n) {
+  rowCount = std::max(1, n);
+  Clear();
+  updateGeometry();
+}
+
 void TAdTerminal::Clear() {
-  screen.assign(Rows, QByteArray(Columns, ' '));
+  screen.assign(static_cast<size_t>(rowCount), QByteArray(Columns, ' '));
   row = 0;
   column = 0;
   update();
 }
 
 void TAdTerminal::newLine() {
-  if (row < Rows - 1) {
+  if (row < rowCount - 1) {
     ++row;
     return;
   }
@@ -76,7 +83,7 @@ QStringList TAdTerminal::lines() const {
 
 QSize TAdTerminal::sizeHint() const {
   const QFontMetrics m(font());
-  return {m.horizontalAdvance('M') * Columns + 4, m.height() * Rows + 4};
+  return {m.horizontalAdvance('M') * Columns + 4, m.height() * rowCount + 4};
 }
 
 void TAdTerminal::paintEvent(QPaintEvent*) {
@@ -86,7 +93,7 @@ void TAdTerminal::paintEvent(QPaintEvent*) {
   p.setPen(textColor);
   const QFontMetrics m(font());
   const int cellWidth = m.horizontalAdvance('M');
-  for (int r = 0; r < Rows; ++r)
+  for (int r = 0; r < rowCount; ++r)
     p.drawText(2, 2 + r * m.height() + m.ascent(), QString::fromLatin1(screen[static_cast<size_t>(r)]));
   if (hasFocus()) p.fillRect(2 + column * cellWidth, 2 + row * m.height() + m.ascent(), cellWidth, 2, textColor);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The terminal view: a text screen of 16 rows without scrollback. Bytes are
+// The terminal view: a text screen of 16 rows (or as many as set) without
+// scrollback. Bytes are
 // shown as plain characters (CR to column 0, LF to the next row, a backspace
 // moves back without erasing). Each typed character passes the KeyPress hook,
 // which may swallow it by setting it to 0, and then goes to the serial port
@@ -15,15 +16,17 @@ class TAdTerminal : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QColor color READ color WRITE setColor)
   Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
-  Q_PROPERTY(int rows READ rows)
+  Q_PROPERTY(int rows READ rows WRITE setRows)
   Q_PROPERTY(int columns READ columns)
  public:
-  static constexpr int Rows = 16;
+  static constexpr int DefaultRows = 16;
   static constexpr int Columns = 80;
 
   explicit TAdTerminal(QWidget* parent = nullptr);
 
-  int rows() const { return Rows; }
+  int rows() const { return rowCount; }
+  // A new number of rows (at least 1) starts an empty screen.
+  void setRows(int n);
   int columns() const { return Columns; }
 
   void Clear();
@@ -58,6 +61,7 @@ class TAdTerminal : public QWidget {
  private:
   void newLine();
 
+  int rowCount = DefaultRows;
   std::vector<QByteArray> screen;
   int row = 0;
   int column = 0;

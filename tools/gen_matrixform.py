@@ -67,7 +67,7 @@ def widget(parent, cls, name, geom=None, **props):
             prop(w, key, "string", value)
         elif key in ("enabled", "checked", "visible", "readOnly", "checkable", "flat"):
             prop(w, key, "bool", value)
-        elif key in ("maxLength", "currentIndex", "itemIndex", "maximumBlockCount"):
+        elif key in ("maxLength", "currentIndex", "itemIndex", "rows"):
             prop(w, key, "number", value)
         elif key == "alignment":
             prop(w, key, "set", value)
@@ -296,8 +296,7 @@ widget(about, "QLabel", "Version1Label", (150, 58, 90, 16), text="N/A")
 widget(about, "QLabel", "FirmwareVersionCaptionLabel", (20, 80, 120, 16), text="Firmware Version :")
 widget(about, "QLabel", "FirmwareVersionLabel", (150, 80, 90, 16), text="N/A")
 widget(about, "QLabel", "AboutPicture", (20, 112, 220, 150), pixmap=":/forms/AboutPicture.png")
-widget(about, "QPlainTextEdit", "AdTerminal1", (260, 16, 460, 236), readOnly=True, maximumBlockCount=15,
-       styleSheet="QPlainTextEdit { background-color: black; color: silver; }")
+widget(about, "TAdTerminal", "AdTerminal1", (260, 16, 460, 236), rows=15, color=(0, 0, 0))
 box = widget(about, "QGroupBox", "Rs232GroupBox", (260, 264, 460, 56), title="RS-232")
 for k, (n, line) in enumerate(zip(range(2, 7), ("CTS", "DCD", "RXD", "TXD", "DSR"))):
     widget(box, "TApdStatusLight", f"ApdStatusLight{n}", (12 + k * 62, 27, 13, 13))
@@ -387,6 +386,7 @@ for cls, base, header, container, signals in (
         ("TPageControl", "QTabWidget", "TPageControl.h", True, ["Change()"]),
         ("TStatusBar", "QStatusBar", "TStatusBar.h", False, []),
         ("TApdStatusLight", "QWidget", "TApdStatusLight.h", False, []),
+        ("TAdTerminal", "QWidget", "TAdTerminal.h", False, []),
         ("TEdit", "QLineEdit", "TEdit.h", False, ["Exit()", "KeyPress(char)"])):
     c = ET.SubElement(customs, "customwidget")
     ET.SubElement(c, "class").text = cls

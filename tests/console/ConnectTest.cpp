@@ -2,7 +2,9 @@
 // the COM items with their check marks, the disconnect and IPSave.ini.
 #include <QFile>
 
+#include "Readparsestatusunit.h"
 #include "SerialLinkFixture.h"
+#include "TAdTerminal.h"
 #include "TApdSLController.h"
 #include "TestResponder.h"
 
@@ -135,4 +137,17 @@ TEST_F(SerialLinkTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
   EXPECT_TRUE(nestedRan);
   EXPECT_EQ(sw.lines().size(), 20u);
   EXPECT_EQ(form->Busy, 0);
+}
+
+// The About page's terminal shows what the switcher sends outside a status
+// reply; the reply itself stays with the status read.
+TEST_F(SerialLinkTest, AboutPageTerminalShowsWhatTheReplyAssemblyLeaves) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  SendTake();
+  RunLoop(50);
+  EXPECT_EQ(form->AdTerminal1->lines().join('|'), QStringLiteral("|#") + QString("|").repeated(13));
+  ASSERT_EQ(ReadMainInfo(), 1);
+  RunLoop(50);
+  EXPECT_EQ(form->AdTerminal1->lines().join('|'), QStringLiteral("|#") + QString("|").repeated(13));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "MatrixFormFixture.h"
+#include "TAdTerminal.h"
 #include "TLMDAboutDlg.h"
 #include "TTimer.h"
 #include "TestResponder.h"
@@ -152,7 +153,10 @@ TEST_F(MatrixFormTest, PagesAndPresetBoxStartAsDesigned) {
   EXPECT_EQ(form->FirmwareVersionLabel->text(), "N/A");
   EXPECT_EQ(form->ComNumberLabel->text(), "None");
   EXPECT_FALSE(form->AboutPicture->pixmap().isNull());
-  EXPECT_TRUE(form->AdTerminal1->isReadOnly());
+  EXPECT_EQ(form->AdTerminal1->rows(), 15);
+  EXPECT_EQ(form->AdTerminal1->color(), QColor(0, 0, 0));
+  EXPECT_EQ(form->AdTerminal1->height(), form->AdTerminal1->sizeHint().height());  // all 15 rows in view
+  EXPECT_LE(form->AdTerminal1->geometry().bottom(), form->Rs232GroupBox->geometry().top());
 }
 
 TEST_F(MatrixFormTest, EditorsTakeTheirDesignedLengths) {

@@ -28,6 +28,21 @@ TEST(Terminal, ShowsPlainCharactersOnSixteenRowsWithoutScrollback) {
   EXPECT_EQ(t.cursorColumn(), 0);
 }
 
+TEST(Terminal, RowsCanBeSetAndStillKeepNoScrollback) {
+  TAdTerminal t;
+  const int rowHeight = t.sizeHint().height() - 4;
+  t.setRows(15);
+  EXPECT_EQ(t.rows(), 15);
+  EXPECT_EQ(t.sizeHint().height() - 4, rowHeight / 16 * 15);
+  for (int i = 0; i < 20; ++i) t.WriteString("row " + QByteArray::number(i) + "\r\n");
+  ASSERT_EQ(t.lines().size(), 15);
+  EXPECT_EQ(t.lines()[0], "row 6");
+  EXPECT_EQ(t.lines()[13], "row 19");
+  EXPECT_EQ(t.cursorRow(), 14);
+  t.setRows(0);  // never fewer than one row
+  EXPECT_EQ(t.lines().size(), 1);
+}
+
 TEST(Terminal, TheKeyHookSeesEachTypedCharacterAndMaySwallowIt) {
   TAdTerminal t;
   std::vector<char> seen;
