@@ -25,6 +25,10 @@ class RoutingTest : public SwitcherWindowTest {
       if (form->InputButtons[i]->color() == clYellow) yellow.push_back(i + 1);
     return yellow;
   }
+  // Picks a page as the operator does, by its tab.
+  void ChoosePage(QWidget* page) {
+    form->MainPageControl->tabBar()->setCurrentIndex(form->MainPageControl->indexOf(page));
+  }
   void ExpectNothingSelected() {
     EXPECT_EQ(form->SelectedOutput, NoneIndex);
     for (int k = 0; k < 16; ++k) {
@@ -134,6 +138,27 @@ TEST_F(RoutingTest, TakeAlwaysSendsAndCancelSendsOnlyWhenSomethingWasPending) {
   EXPECT_EQ(Sent(), (Lines{"RTEMP 4 2", "RTEMP 6 3", "TAKE 0"}));
   ExpectNothingSelected();
   ExpectSwitcherMatchesWindow();
+}
+
+TEST_F(RoutingTest, ReturningToVideoSwitchingCancelsPendingRoutes) {
+  StartConnected();
+  const auto leaveAndReturn = [&] {
+    ChoosePage(form->LabelTabSheet);
+    EXPECT_EQ(Sent(), Lines{});
+    ChoosePage(form->ControlTabSheet);
+  };
+  Route(2, 3);
+  Route(5, 6);
+  Sent();
+  leaveAndReturn();
+  EXPECT_EQ(Sent(), Lines{"TAKE 0"});
+  ExpectNothingSelected();
+  ExpectSwitcherMatchesWindow();
+
+  form->OutputButtons[0]->click();  // selected, nothing pending
+  leaveAndReturn();
+  EXPECT_EQ(Sent(), Lines{});
+  ExpectNothingSelected();
 }
 
 TEST_F(RoutingTest, ClearAllDropsPendingRoutesFirstThenClears) {
@@ -321,7 +346,7 @@ TEST_F(RoutingTest, SavesPicturesOfTheRoutingAndGroupingPages) {
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
   EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/Routing-VideoSwitching.png")));
 
-  form->MainPageControl->tabBar()->setCurrentIndex(form->MainPageControl->indexOf(form->GroupingTabSheet));
+  ChoosePage(form->GroupingTabSheet);
   for (int output : {1, 2}) form->GroupOutputButtons[output - 1]->click();
   for (int input : {3, 5}) form->GroupInputButtons[input - 1]->click();
   form->GroupingRadioGroup->setItemIndex(1);
