@@ -2,7 +2,7 @@
 // prompt waits with their retries and the recovery box.
 #include <functional>
 
-#include "SerialLinkFixture.h"
+#include "SwitcherWindowFixture.h"
 #include "TestResponder.h"
 
 namespace {
@@ -42,7 +42,7 @@ const QString RecoveryText =
 
 }  // namespace
 
-TEST_F(SerialLinkTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlagged) {
+TEST_F(SwitcherWindowTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlagged) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   form->EthernetConnected = 1;  // commands still prefer RS-232
@@ -62,7 +62,7 @@ TEST_F(SerialLinkTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlagged)
   EXPECT_TRUE(form->MainPageControl->isEnabled());
 }
 
-TEST_F(SerialLinkTest, NothingIsSentWithNeitherLinkUp) {
+TEST_F(SwitcherWindowTest, NothingIsSentWithNeitherLinkUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   SetSerialConnected(false);
@@ -71,7 +71,7 @@ TEST_F(SerialLinkTest, NothingIsSentWithNeitherLinkUp) {
   EXPECT_TRUE(ticks.empty());
 }
 
-TEST_F(SerialLinkTest, CommandsOnAClosedPortAreDroppedAsAnswered) {
+TEST_F(SwitcherWindowTest, CommandsOnAClosedPortAreDroppedAsAnswered) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   form->ApdComPort1->setOpen(false);
@@ -81,7 +81,7 @@ TEST_F(SerialLinkTest, CommandsOnAClosedPortAreDroppedAsAnswered) {
   EXPECT_TRUE(IsSerialConnected());
 }
 
-TEST_F(SerialLinkTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer) {
+TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer) {
   EmulatedSwitcher& com1 = SwitcherOn(1, Silent());
   EmulatedSwitcher& com2 = SwitcherOn(2, Silent());
   EmulatedSwitcher& com3 = SwitcherOn(3);
@@ -101,14 +101,14 @@ TEST_F(SerialLinkTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer) {
   EXPECT_TRUE(form->MainPageControl->isEnabled());
 }
 
-TEST_F(SerialLinkTest, AnExplicitPortThatAnswersIsProbedOnce) {
+TEST_F(SwitcherWindowTest, AnExplicitPortThatAnswersIsProbedOnce) {
   EmulatedSwitcher& sw = SwitcherOn(2);
   EXPECT_EQ(FindSerialDevice(2), 1);
   EXPECT_EQ(sw.lines(), std::vector<QByteArray>{"\r"});
   EXPECT_EQ(ticks, std::vector<int>{10});
 }
 
-TEST_F(SerialLinkTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
+TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
   SwitcherOn(1, Silent());
   form->ComNumberLabel->setText("1");
   EXPECT_EQ(FindSerialDevice(0), -1);
@@ -123,7 +123,7 @@ TEST_F(SerialLinkTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
   EXPECT_EQ(PromptTimeout(), 80);
 }
 
-TEST_F(SerialLinkTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
+TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
@@ -157,7 +157,7 @@ TEST_F(SerialLinkTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ti
   EXPECT_EQ(ticks, std::vector<int>{80});
 }
 
-TEST_F(SerialLinkTest, CancelGivesTheCommandUp) {
+TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
@@ -172,7 +172,7 @@ TEST_F(SerialLinkTest, CancelGivesTheCommandUp) {
   EXPECT_EQ(form->Busy, 0);
 }
 
-TEST_F(SerialLinkTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
+TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
@@ -195,7 +195,7 @@ TEST_F(SerialLinkTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EXPECT_EQ(PromptTimeout(), 80);
 }
 
-TEST_F(SerialLinkTest, ATextAsLongAsTheFreeOutputSpaceIsRefused) {
+TEST_F(SwitcherWindowTest, ATextAsLongAsTheFreeOutputSpaceIsRefused) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   form->ApdComPort1->setOutSize(16);
@@ -208,7 +208,7 @@ TEST_F(SerialLinkTest, ATextAsLongAsTheFreeOutputSpaceIsRefused) {
   EXPECT_EQ(sw.received(), "0123456789ABCD\r");
 }
 
-TEST_F(SerialLinkTest, ProbeOfAPortThatHangsUpIsAnError) {
+TEST_F(SwitcherWindowTest, ProbeOfAPortThatHangsUpIsAnError) {
   emu::Faults gone;
   gone.hangUpOn = "";
   SwitcherOn(1, gone);

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "Readparsestatusunit.h"
-#include "SerialLinkFixture.h"
+#include "SwitcherWindowFixture.h"
 #include "TAdTerminal.h"
 #include "TApdSLController.h"
 #include "TestResponder.h"
@@ -35,7 +35,7 @@ std::vector<bool> ComMarks(TMatrixForm& form) {
 
 }  // namespace
 
-TEST_F(SerialLinkTest, NoAtStartReadsTheLastAddressFromIPSave) {
+TEST_F(SwitcherWindowTest, NoAtStartReadsTheLastAddressFromIPSave) {
   struct Case {
     QByteArray file;  // empty: no file
     QString edit;
@@ -66,7 +66,7 @@ TEST_F(SerialLinkTest, NoAtStartReadsTheLastAddressFromIPSave) {
   }
 }
 
-TEST_F(SerialLinkTest, AFailedSearchReportsItAndReadsTheLastAddress) {
+TEST_F(SwitcherWindowTest, AFailedSearchReportsItAndReadsTheLastAddress) {
   WriteFile("IPSave.ini", QByteArray("10.1.2.3\0", 9));
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   form->show();
@@ -81,7 +81,7 @@ TEST_F(SerialLinkTest, AFailedSearchReportsItAndReadsTheLastAddress) {
   EXPECT_EQ(form->ComNumberLabel->text(), "None");
 }
 
-TEST_F(SerialLinkTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
+TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   SwitcherOn(1);
   EmulatedSwitcher& com3 = SwitcherOn(3, Silent());
   ASSERT_EQ(ComMarks(*form), (std::vector<bool>{true, false, false, false}));
@@ -123,7 +123,7 @@ TEST_F(SerialLinkTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   EXPECT_FALSE(form->DisconnectSerialCommunication1->isEnabled());
 }
 
-TEST_F(SerialLinkTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
+TEST_F(SwitcherWindowTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   // The button pressed while the first read waits for a reply.
@@ -141,7 +141,7 @@ TEST_F(SerialLinkTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
 
 // The About page's terminal shows what the switcher sends outside a status
 // reply; the reply itself stays with the status read.
-TEST_F(SerialLinkTest, AboutPageTerminalShowsWhatTheReplyAssemblyLeaves) {
+TEST_F(SwitcherWindowTest, AboutPageTerminalShowsWhatTheReplyAssemblyLeaves) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   SendTake();

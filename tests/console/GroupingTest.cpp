@@ -1,5 +1,5 @@
 // Grouping on its page and the inputs it allows for routing, clicked on the
-// window against the emulated switcher.
+// window against the emulated Unit().
 #include <QRadioButton>
 #include <algorithm>
 #include <cstring>
@@ -27,7 +27,7 @@ class GroupingTest : public SwitcherWindowTest {
  protected:
   void ChooseGroup(int group) { form->GroupingRadioGroup->button(group - 1)->click(); }
   void ExpectSwitcherGroupingMatches() {
-    const emu::Grouping unit = switcher.state().grouping;
+    const emu::Grouping unit = Unit().state().grouping;
     EXPECT_EQ(std::memcmp(&unit, &form->Grouping, sizeof unit), 0);
   }
   // The 1-based numbers of the enabled buttons of a family, below 17.
@@ -245,7 +245,7 @@ TEST_F(GroupingTest, BrokenGroupingFromTheSwitcherIsTakenAsItComes) {
     g.reserved[0] = 0x5A;
   });
   StartConnected();
-  const emu::Grouping received = switcher.state().grouping;
+  const emu::Grouping received = Unit().state().grouping;
   EXPECT_EQ(std::memcmp(&received, &form->Grouping, sizeof received), 0);
   EXPECT_TRUE(form->GroupExistCheckBoxes[7]->isChecked());
 

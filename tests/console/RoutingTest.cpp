@@ -1,5 +1,5 @@
 // Routing with Take and Cancel, Clear All and the reclockers, clicked on the
-// window against the emulated switcher.
+// window against the emulated Unit().
 #include <QDir>
 #include <QTabBar>
 #include <QTimer>
@@ -222,7 +222,7 @@ TEST_F(RoutingTest, ReclockerBoxSwitchesItsOutputUnlessAGuardIsHeld) {
   EXPECT_EQ(Sent(), Lines{"RCLOCK 5 1"});
   EXPECT_EQ(form->ReclockerOn[4], 1);
   EXPECT_EQ(form->MatrixInfo.ReclockerMask, mask);
-  EXPECT_EQ(switcher.state().reclockerMask, 1u << 4);
+  EXPECT_EQ(Unit().state().reclockerMask, 1u << 4);
 
   const std::pair<const char*, std::function<void(int)>> guards[] = {
       {"Updating", [&](int on) { form->Updating = static_cast<uint8_t>(on); }},
@@ -278,7 +278,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
   StartConnected();
   emu::Faults slow;
   slow.baud = 19200;  // the replies take about a second
-  switcher.setFaults(slow);
+  Unit().setFaults(slow);
   Route(5, 6);
   Sent();
   bool clicked = false;
@@ -301,7 +301,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
 TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   StartConnected();
   Clock::SetSpeedFactor(20);
-  switcher.setFaults([] {
+  Unit().setFaults([] {
     emu::Faults f;
     f.silent = true;
     return f;
@@ -311,10 +311,10 @@ TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   size_t linesMeanwhile = 0;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
     litMeanwhile = form->ApdStatusLight1->lit();
-    linesMeanwhile = switcher.lines().size();
+    linesMeanwhile = Unit().lines().size();
     form->TakeButton->click();
     form->CancelTakeButton->click();
-    EXPECT_EQ(switcher.lines().size(), linesMeanwhile);
+    EXPECT_EQ(Unit().lines().size(), linesMeanwhile);
   };
   form->TakeButton->click();
   TestResponder::instance().whileOpen = nullptr;
@@ -323,7 +323,7 @@ TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   EXPECT_EQ(boxes[0].caption, "COM Port error");
   EXPECT_TRUE(litMeanwhile);
   EXPECT_FALSE(form->ApdStatusLight1->lit());
-  EXPECT_EQ(switcher.lines().size(), linesMeanwhile);
+  EXPECT_EQ(Unit().lines().size(), linesMeanwhile);
   EXPECT_EQ(Sent().front(), "TAKE 1");
   EXPECT_EQ(form->Busy, 0);
 }

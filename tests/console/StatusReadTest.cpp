@@ -9,7 +9,7 @@
 #include "Displayunit.h"
 #include "Info.h"
 #include "Readparsestatusunit.h"
-#include "SerialLinkFixture.h"
+#include "SwitcherWindowFixture.h"
 #include "TApdSLController.h"
 #include "TTimer.h"
 #include "TestResponder.h"
@@ -61,7 +61,7 @@ double CpuMs() {
 
 }  // namespace
 
-TEST_F(SerialLinkTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws) {
+TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws) {
   SwitcherOn(1, Silent());
   EmulatedSwitcher& sw = SwitcherOn(2);
   sw.with([](emu::SwitcherProtocol& p) { FillState(p.state); });
@@ -134,7 +134,7 @@ TEST_F(SerialLinkTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws) {
     EXPECT_EQ(progress[4 + k], std::make_tuple(true, querying, dots[k])) << expected[k + 2].constData();
 }
 
-TEST_F(SerialLinkTest, TheMarkerIsLookedForInTheFirstThirtyBytesAndOnlyCrLfPromptEndsAReply) {
+TEST_F(SwitcherWindowTest, TheMarkerIsLookedForInTheFirstThirtyBytesAndOnlyCrLfPromptEndsAReply) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   QByteArray payload = sw.state().mainInfo();
@@ -171,7 +171,7 @@ TEST_F(SerialLinkTest, TheMarkerIsLookedForInTheFirstThirtyBytesAndOnlyCrLfPromp
   }
 }
 
-TEST_F(SerialLinkTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplyStartsAtZero) {
+TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplyStartsAtZero) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   emu::Faults cut;
@@ -195,7 +195,7 @@ TEST_F(SerialLinkTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplyStartsA
   EXPECT_FALSE(IsConnectTimedOut());
 }
 
-TEST_F(SerialLinkTest, AnEightByEightModelReadsHalfTheOutputs) {
+TEST_F(SwitcherWindowTest, AnEightByEightModelReadsHalfTheOutputs) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   sw.with([](emu::SwitcherProtocol& p) {
     FillState(p.state);
@@ -225,7 +225,7 @@ TEST_F(SerialLinkTest, AnEightByEightModelReadsHalfTheOutputs) {
   }
 }
 
-TEST_F(SerialLinkTest, EachLaterQueryWithoutMarkerGetsItsBoxAndTheReadGoesOn) {
+TEST_F(SwitcherWindowTest, EachLaterQueryWithoutMarkerGetsItsBoxAndTheReadGoesOn) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   const std::pair<const char*, const char*> cases[] = {
@@ -258,7 +258,7 @@ TEST_F(SerialLinkTest, EachLaterQueryWithoutMarkerGetsItsBoxAndTheReadGoesOn) {
   }
 }
 
-TEST_F(SerialLinkTest, MainInformationFailingEndsTheReadWithItsMessage) {
+TEST_F(SwitcherWindowTest, MainInformationFailingEndsTheReadWithItsMessage) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   emu::Faults f;
@@ -275,7 +275,7 @@ TEST_F(SerialLinkTest, MainInformationFailingEndsTheReadWithItsMessage) {
   EXPECT_FALSE(info->isVisible());
 }
 
-TEST_F(SerialLinkTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
+TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   emu::Faults flood;
@@ -291,7 +291,7 @@ TEST_F(SerialLinkTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   EXPECT_EQ(Bytes(form->MatrixInfo), sw.state().mainInfo());
 }
 
-TEST_F(SerialLinkTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) {
+TEST_F(SwitcherWindowTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   emu::Faults gone;
@@ -317,7 +317,7 @@ TEST_F(SerialLinkTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) {
   EXPECT_EQ(form->Busy, 0);
 }
 
-TEST_F(SerialLinkTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
+TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
   struct Case {
     int32_t connecting;
     uint8_t connected;

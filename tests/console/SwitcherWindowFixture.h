@@ -1,9 +1,14 @@
 #pragma once
-// The console window started against an emulated switcher on COM1: the
-// operator answers Yes to the connect question, the search finds the unit
-// and the status read fills the window. Tests then click the window's
-// controls and read back both the window and the switcher.
+// The console's windows with emulated switchers on pseudo-terminals mapped
+// as COM ports, and a sped-up clock. Tests either set up the ports they need
+// (SwitcherOn) and drive the link themselves, or start the program against
+// one switcher on COM1 (StartConnected) and click the window's controls,
+// reading back both the window and that switcher (Unit).
+#include <QColor>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,29 +17,72 @@
 #include "Comportunit.h"
 #include "EmulatedSwitcher.h"
 #include "MatrixFormFixture.h"
+#include "TApdComPort.h"
 
 class SwitcherWindowTest : public MatrixFormTest {
  protected:
+  // Five times as fast: the emulated switcher still answers well within a
+  // 10-tick probe on a loaded machine.
+  static constexpr double Speed = 5;
+
   void SetUp() override {
     MatrixFormTest::SetUp();
-    Clock::SetSpeedFactor(5);
-    ASSERT_TRUE(switcher.attachToCom(1));
+    Clock::SetSpeedFactor(Speed);
+    QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [this](int t) { ticks.push_back(t); });
   }
   void TearDown() override {
     MatrixFormTest::TearDown();
-    switcher.stop();
+    switchers.clear();
     Clock::SetSpeedFactor(1);
   }
 
-  // Changes the switcher's state before the window reads it.
+  EmulatedSwitcher& SwitcherOn(int com, const emu::Faults& faults = {}) {
+    switchers.push_back(std::make_unique<EmulatedSwitcher>());
+    EmulatedSwitcher& sw = *switchers.back();
+    EXPECT_TRUE(sw.attachToCom(com));
+    sw.setFaults(faults);
+    return sw;
+  }
+
+  // The serial link up on com, as a COM item leaves it before its status read.
+  void Connect(EmulatedSwitcher& sw, int com) {
+    ASSERT_EQ(FindSerialDevice(com), 1);
+    SetSerialConnected(true);
+    sw.clearRecord();
+    ticks.clear();
+  }
+
+  // Runs the message loop for ms of real time.
+  static void RunLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  static emu::Faults Silent() {
+    emu::Faults f;
+    f.silent = true;
+    return f;
+  }
+
+  // ---- The program against one switcher on COM1 ----
+
+  // The switcher on COM1, attached on first use.
+  EmulatedSwitcher& Unit() {
+    if (!unit) unit = &SwitcherOn(1);
+    return *unit;
+  }
+
+  // Changes the unit's state before the window reads it.
   template <class F>
   void Prepare(F change) {
-    switcher.with([&](emu::SwitcherProtocol& p) { change(p.state); });
+    Unit().with([&](emu::SwitcherProtocol& p) { change(p.state); });
   }
 
   // The start of the program up to its first status read; the lines of the
   // search and the read are forgotten.
   void StartConnected() {
+    EmulatedSwitcher& sw = Unit();
     TestResponder::instance().answerNext(Dialogs::Answer::Yes);
     form->show();
     const auto boxes = TestResponder::instance().takeBoxes();
@@ -42,31 +90,31 @@ class SwitcherWindowTest : public MatrixFormTest {
     ASSERT_TRUE(IsSerialConnected());
     ASSERT_EQ(form->Busy, 0);
     ASSERT_EQ(form->Updating, 0);
-    switcher.clearRecord();
+    sw.clearRecord();
   }
 
-  // The lines the switcher received since the last call, without their CR.
+  // The lines the unit received since the last call, without their CR.
   std::vector<std::string> Sent() {
     std::vector<std::string> out;
-    for (const QByteArray& line : switcher.lines()) {
+    for (const QByteArray& line : Unit().lines()) {
       EXPECT_TRUE(line.endsWith('\r')) << line.toStdString();
       out.push_back(line.chopped(1).toStdString());
     }
-    switcher.clearRecord();
+    Unit().clearRecord();
     return out;
   }
 
-  // The switcher's routes and the window agree: each output's pending or
+  // The unit's routes and the window agree: each output's pending or
   // committed route is what its video label shows, and the state records
   // hold the same.
   void ExpectSwitcherMatchesWindow() {
-    const emu::SwitcherState unit = switcher.state();
+    const emu::SwitcherState state = Unit().state();
     for (int o = 0; o < form->NumOutputs; ++o) {
       SCOPED_TRACE("output " + std::to_string(o + 1));
-      const emu::Route route = unit.routes[o];
+      const emu::Route route = state.routes[o];
       EXPECT_EQ(form->RouteTable[o].Input, route.input);
       EXPECT_EQ(form->RouteTable[o].Taken, route.taken);
-      EXPECT_EQ(form->CommittedInput[o], unit.committed[o]);
+      EXPECT_EQ(form->CommittedInput[o], state.committed[o]);
       const QString text = route.input == emu::None ? QStringLiteral("--") : QString::number(route.input + 1);
       EXPECT_EQ(form->VideoLabels[o]->text(), text);
       const QColor colour = route.taken == 0 ? clRed : route.input == emu::None ? clBtnFace : clLime;
@@ -74,5 +122,9 @@ class SwitcherWindowTest : public MatrixFormTest {
     }
   }
 
-  EmulatedSwitcher switcher;
+  std::vector<int> ticks;  // the time-out of every prompt wait, in order
+  std::vector<std::unique_ptr<EmulatedSwitcher>> switchers;
+
+ private:
+  EmulatedSwitcher* unit = nullptr;
 };
