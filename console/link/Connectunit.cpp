@@ -59,7 +59,11 @@ void TMatrixForm::FormShow() {
   ReadIPSaveFile();
 }
 
+// A connect takes the port over; while another operation holds Busy (a
+// status read waiting for its reply) it would pull the port from under that
+// operation's wait and stop the watchdog guarding it, so it does nothing then.
 void TMatrixForm::SearchAllClick() {
+  if (Busy != 0) return;
   SetAppPromptChar('#');
   ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
   if (FindSerialDevice(0) == -1) {
@@ -91,6 +95,7 @@ int32_t TMatrixForm::ConnectOnComPort(int32_t port) {
 void TMatrixForm::ComItemClick(QAction* item, int32_t port) {
   // A checkable item toggles itself when chosen; only the program sets the mark here.
   if (sender() == item) item->setChecked(!item->isChecked());
+  if (Busy != 0) return;  // as for SearchAllClick
   CheckComMenuItem(false);
   if (ConnectOnComPort(port) == 1) CheckComMenuItem(true);
 }

@@ -1,6 +1,7 @@
 // Connection management over RS-232: the question at start, the search,
 // the COM items with their check marks, the disconnect and IPSave.ini.
 #include <QFile>
+#include <QTimer>
 
 #include "Readparsestatusunit.h"
 #include "SwitcherWindowFixture.h"
@@ -121,6 +122,37 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   EXPECT_FALSE(form->ReadfromVextrals1->isEnabled());
   EXPECT_TRUE(form->SearchForVextral1->isEnabled());
   EXPECT_FALSE(form->DisconnectSerialCommunication1->isEnabled());
+}
+
+// A connect started from the menu while a status read waits for its reply
+// would take the port from under that wait, and the read's wait would lose
+// its watchdog: the connect items do nothing until the read has ended.
+TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
+  EmulatedSwitcher& com1 = SwitcherOn(1);
+  EmulatedSwitcher& com2 = SwitcherOn(2);
+  emu::Faults slow;
+  slow.baud = 19200;  // the replies take about a second
+  com1.setFaults(slow);
+  Connect(com1, 1);
+  form->SearchForVextral1->setEnabled(true);
+  bool chosen = false;
+  QTimer::singleShot(100, form.get(), [&] {
+    chosen = true;
+    form->COM21->trigger();
+    form->SearchForVextral1->trigger();
+  });
+  // Ends a wait left without its watchdog, so that a fault fails here
+  // instead of hanging.
+  QTimer::singleShot(20000, form.get(), [] { SetReplyTimedOut(true); });
+  form->ReadfromVextrals1Click();
+  ASSERT_TRUE(chosen);
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_EQ(com1.lines().size(), 20u);
+  EXPECT_TRUE(com2.lines().empty());
+  EXPECT_EQ(form->ApdComPort1->ComNumber(), 1);
+  EXPECT_EQ(ComMarks(*form), (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(form->Busy, 0);
+  EXPECT_EQ(form->Updating, 0);
 }
 
 TEST_F(SwitcherWindowTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
