@@ -17,7 +17,7 @@ namespace {
 const char* const IPSaveFileName = "IPSave.ini";
 
 // After a serial connect: the link is in use, the menu follows, the state is read.
-void EnterSerialLink(TMatrixForm* form) {
+void FinishSerialConnect(TMatrixForm* form) {
   form->ReadfromVextrals1->setEnabled(true);
   form->SearchForVextral1->setEnabled(false);
   form->DisconnectSerialCommunication1->setEnabled(true);
@@ -25,8 +25,8 @@ void EnterSerialLink(TMatrixForm* form) {
   form->Busy = 0;
 }
 
-// After a failed serial connect.
-void LeaveSerialLink(TMatrixForm* form, const char* checkHint) {
+// After a failed serial connect: the message, and the link is not in use.
+void ReportSerialConnectFailed(TMatrixForm* form, const char* checkHint) {
   Dialogs::ShowMessage(QStringLiteral("\tSerial Port Connection Failed.\n\n      \t1) Please check ") +
                        QString::fromLatin1(checkHint) +
                        QStringLiteral(".\n      \t2) Make sure COM port is not in use.\n      \t3) Make sure Vextral "
@@ -67,7 +67,7 @@ void TMatrixForm::SearchAllClick() {
   SetAppPromptChar('#');
   ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
   if (FindSerialDevice(0) == -1) {
-    LeaveSerialLink(this, "RS-232 cable");
+    ReportSerialConnectFailed(this, "RS-232 cable");
     ReadIPSaveFile();
     return;
   }
@@ -78,17 +78,17 @@ void TMatrixForm::SearchAllClick() {
   SetSerialConnected(true);
   SendAndAwaitPrompt("\r");
   if (InfoForm) InfoForm->hide();
-  EnterSerialLink(this);
+  FinishSerialConnect(this);
 }
 
 int32_t TMatrixForm::ConnectOnComPort(int32_t port) {
   if (FindSerialDevice(port) == -1) {
-    LeaveSerialLink(this, "COM port selection and RS-232 cable");
+    ReportSerialConnectFailed(this, "COM port selection and RS-232 cable");
     return 0;
   }
   SetSerialConnected(true);
   SendAndAwaitPrompt("\r");
-  EnterSerialLink(this);
+  FinishSerialConnect(this);
   return 1;
 }
 
