@@ -82,6 +82,21 @@ TEST_F(SwitcherWindowTest, AFailedSearchReportsItAndReadsTheLastAddress) {
   EXPECT_EQ(form->ComNumberLabel->text(), "None");
 }
 
+TEST_F(SwitcherWindowTest, ASuccessfulSearchEndsWithBusyClearEvenWhenItsReadFails) {
+  emu::Faults f;
+  f.noMarkerFor = {"MINFOVX"};
+  EmulatedSwitcher& sw = SwitcherOn(1, f);
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  form->show();
+  const auto texts = BoxTexts(TestResponder::instance().takeBoxes());
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1], "Vextral communication error! Please check Serial connections and try again (-1)");
+  EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{"\r", "\r", "MINFOVX\r"}));
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_EQ(form->Busy, 0);
+  EXPECT_EQ(form->Updating, 1);  // no successful read yet
+}
+
 TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   SwitcherOn(1);
   EmulatedSwitcher& com3 = SwitcherOn(3, Silent());
