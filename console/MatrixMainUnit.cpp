@@ -76,7 +76,7 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   CollectFamily(PresetDelayEdits, this, "PresetDelayEdit");
   CollectFamily(PresetSeqEnableCheckBoxes, this, "PresetSeqEnableCheckBox");
 
-  // Exactly its rows, whatever the font.
+  // The terminal is as tall as its rows, whatever the font.
   AdTerminal1->setFixedHeight(AdTerminal1->sizeHint().height());
 
   Timer1 = new TTimer(this, 9000, false);
