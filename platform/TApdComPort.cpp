@@ -168,6 +168,10 @@ void TApdComPort::FlushInBuffer() {
 
 void TApdComPort::FlushOutBuffer() {
   if (!port.isOpen()) return;
+  // A pseudo-terminal does not report what its far end has not read yet, so
+  // OutBuffUsed counts it as sent; emptying the kernel's queue then would
+  // drop bytes that a real line would already have sent.
+  if (!linesKnown && port.bytesToWrite() == 0) return;
   port.clear(QSerialPort::Output);
   port.clearError();
 }

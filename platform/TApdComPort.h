@@ -65,6 +65,8 @@ class TApdComPort : public QObject {
   void setBufferResume(int bytes) { bufferResume = bytes; }
 
   void FlushInBuffer();
+  // Discards what waits to be sent; on a device without modem lines (a
+  // pseudo-terminal) only while some of it is still the port's own.
   void FlushOutBuffer();
   // Free and used bytes of the output buffer (the driver's queue included).
   uint16_t OutBuffFree();

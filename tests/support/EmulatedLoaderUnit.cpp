@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -107,6 +108,9 @@ void EmulatedLoaderUnit::send(const QByteArray& bytes) {
 }
 
 void EmulatedLoaderUnit::run() {
+  // The pace counts from the first byte taken.
+  QElapsedTimer paced;
+  long long pacedBytes = 0;
   while (!stopping) {
     if (hangUpRequested.exchange(false)) {
       if (pty) {
@@ -136,8 +140,23 @@ void EmulatedLoaderUnit::run() {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 10) <= 0) continue;
     char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    size_t wanted = sizeof buffer;
+    if (const int pace = readPace; pace > 0) {
+      if (!paced.isValid()) paced.start();
+      // A quiet line saves up no more than 10 ms of bytes.
+      const long long burst = std::max(1, pace / 100);
+      const long long due = paced.elapsed() * pace / 1000;
+      pacedBytes = std::max(pacedBytes, due - burst);
+      const long long allowed = due - pacedBytes;
+      if (allowed <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      wanted = static_cast<size_t>(std::min<long long>(allowed, static_cast<long long>(sizeof buffer)));
+    }
+    const ssize_t n = ::read(fd, buffer, wanted);
     if (n > 0) {
+      pacedBytes += n;
       QByteArray reply;
       {
         std::lock_guard<std::mutex> lock(mutex);

@@ -44,6 +44,9 @@ class EmulatedLoaderUnit {
   // Faults: each byte sent back is delayed (microseconds); the line goes
   // away (pty closed, TCP connection closed).
   void setByteDelayUs(int us) { byteDelayUs = us; }
+  // Takes in at most this many bytes a second, as a line of that rate
+  // would (0: as fast as they come).
+  void setReadPace(int bytesPerSecond) { readPace = bytesPerSecond; }
   void hangUp() { hangUpRequested = true; }
   // Sends bytes unasked, as unit output outside an exchange.
   void say(const QByteArray& bytes);
@@ -62,6 +65,7 @@ class EmulatedLoaderUnit {
   int tcpPort = 0;
   QByteArray pending;  // said unasked, sent by the thread
   std::atomic<int> byteDelayUs{0};
+  std::atomic<int> readPace{0};
   std::atomic<bool> hangUpRequested{false};
   std::atomic<bool> stopping{false};
   std::thread thread;
