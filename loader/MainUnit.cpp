@@ -49,6 +49,16 @@ struct ModuleData {
 
   uint8_t UploadIdle = 1;
   int32_t PostUploadPauseMs = 4000;
+
+  int32_t ScriptLineIndex = 0;
+  int32_t ScriptLinePos = 0;
+  std::string QueryResponse;
+  uint8_t FileReady = 0;
+  uint8_t AddressReady = 0;
+  uint8_t VersionReady = 0;
+  uint8_t QueryAsked = 0;
+  uint8_t QueryConfirmed = 0;
+  uint8_t ScriptFinishRequested = 0;
 };
 
 ModuleData& data() {
@@ -81,6 +91,15 @@ uint8_t& ReplyTimedOut() { return data().ReplyTimedOut; }
 uint8_t& EthernetRetried() { return data().EthernetRetried; }
 uint8_t& UploadIdle() { return data().UploadIdle; }
 int32_t& PostUploadPauseMs() { return data().PostUploadPauseMs; }
+int32_t& ScriptLineIndex() { return data().ScriptLineIndex; }
+int32_t& ScriptLinePos() { return data().ScriptLinePos; }
+std::string& QueryResponse() { return data().QueryResponse; }
+uint8_t& FileReady() { return data().FileReady; }
+uint8_t& AddressReady() { return data().AddressReady; }
+uint8_t& VersionReady() { return data().VersionReady; }
+uint8_t& QueryAsked() { return data().QueryAsked; }
+uint8_t& QueryConfirmed() { return data().QueryConfirmed; }
+uint8_t& ScriptFinishRequested() { return data().ScriptFinishRequested; }
 }  // namespace MainUnit
 
 using namespace MainUnit;
@@ -239,13 +258,6 @@ void TRomcasterForm::JustUploadTimerTimer() {
   hide();
   Process::End(0);
 }
-
-// Script reader: filled in by the script interpreter.
-int32_t TRomcasterForm::read_ini() { return 1; }
-
-void TRomcasterForm::PickButtonClick() {}
-
-void TRomcasterForm::UploadButtonClick() {}
 
 // ---- Defaults file ----
 

@@ -1,6 +1,7 @@
 #pragma once
 // Romcaster's main window: the start sequence, the close sequence, the
-// defaults file, the unit link, the COM port selection and the terminal menu.
+// defaults file, the unit link, the COM port selection, the terminal menu,
+// the script interpreter and the upload.
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -59,7 +60,18 @@ class TRomcasterForm : public QMainWindow {
   void disable_btns();
   void enable_btns();
   void ReadLoaderDefaults();
+
+  // Script interpreter.
   int32_t read_ini();
+  int32_t ExecuteScriptLine();
+  int32_t get_date();
+  void ClearScriptLines(QObject* sender);
+
+  // Upload.
+  int32_t get_file_checksum();
+  void SendByte(int32_t count, const char* bytes);
+  // The upload command line of the current upload parameters, into CommandBuffer.
+  void FormatUploadCommand();
 
   // Unit link.
   void SendString(const QByteArray& text);
@@ -143,6 +155,9 @@ class TRomcasterForm : public QMainWindow {
 
  private:
   void applyDefaultsLine(int number, const std::string& value);
+  void CheckPromptAfterUpload();
+  bool sendBlockSerial(int32_t count, const char* bytes);
+  void setLinkMenusVisible(bool visible);
   void comItemClick(int n);
   void baudItemClick(int rate);
   void setMonitoring(bool on);
@@ -177,5 +192,19 @@ uint8_t& EthernetRetried();
 // The upload.
 uint8_t& UploadIdle();
 int32_t& PostUploadPauseMs();
+
+// The script run.
+int32_t& ScriptLineIndex();
+int32_t& ScriptLinePos();
+std::string& QueryResponse();  // at most 999 characters
+uint8_t& FileReady();
+uint8_t& AddressReady();
+uint8_t& VersionReady();
+uint8_t& QueryAsked();
+uint8_t& QueryConfirmed();
+uint8_t& ScriptFinishRequested();
+
+// The current folder as a path ("/" at the root); the same buffer back.
+QString& CurrentDirPath(QString& buffer);
 
 }  // namespace MainUnit

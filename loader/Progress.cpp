@@ -1,6 +1,10 @@
 #include "Progress.h"
 
+#include <algorithm>
+
+#include "Application.h"
 #include "Colors.h"
+#include "MainUnit.h"
 #include "ui_ProgressForm.h"
 
 TProgressForm* ProgressForm = nullptr;
@@ -22,5 +26,30 @@ TProgressForm::TProgressForm(QWidget* owner) : QWidget(owner), ui(new Ui::TProgr
 }
 
 TProgressForm::~TProgressForm() { delete ui; }
+
+void TProgressForm::ShowProgressForm(int32_t blockCount, QObject*) {
+  CancelRequested = 0;
+  show();
+  if (RomcasterForm) {
+    const TRomcasterForm& main = *RomcasterForm;
+    ui->BlockNameLabel->setText(QString::fromLocal8Bit(main.FileName.data()));
+    ui->ChecksumLabel->setText(QString::number(main.FileChecksum, 16).toUpper());
+    ui->LoadAddressLabel->setText(QString::fromLocal8Bit(main.LoadAddress.data()));
+    ui->FileSizeLabel->setText(QString::number(main.FileSize));
+  }
+  ui->FileProgressBar->setMaximum(blockCount > 0 ? blockCount : 1);
+  Application::ProcessMessages();
+}
+
+void TProgressForm::HideProgressForm(QObject*) {
+  ui->FileProgressBar->setValue(0);
+  hide();
+  Application::ProcessMessages();
+}
+
+void TProgressForm::StepIt() {
+  QProgressBar* bar = ui->FileProgressBar;
+  bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+}
 
 void TProgressForm::CancelButtonClick() { CancelRequested = 1; }

@@ -16,6 +16,13 @@ class TProgressForm : public QWidget {
   Ui::TProgressForm* ui;
   int32_t CancelRequested = 0;
 
+  // Clears CancelRequested and shows the upload of the main window's
+  // FileName with a bar of blockCount steps (at least one).
+  void ShowProgressForm(int32_t blockCount, QObject* sender);
+  void HideProgressForm(QObject* sender);
+  // One block sent; the bar stops at its maximum.
+  void StepIt();
+
  public slots:
   void CancelButtonClick();
 };

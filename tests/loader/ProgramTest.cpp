@@ -5,30 +5,73 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-TEST(RomcasterProgram, UnattendedWithoutAnsweringPortShowsTheErrorAndExitsWithZero) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  QFile defaults(dir.filePath("LoaderDefault.ini"));
-  ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-  defaults.write("[Serial]\r\nComPort=COM2\r\nBaud=38400\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
-                 "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=Automatic\r\n");
-  defaults.close();
+#include "EmulatedLoaderUnit.h"
 
+namespace {
+
+void writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& content) {
+  QFile f(dir.filePath(name));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+}
+
+// Runs Romcaster in dir until it ends, its boxes answered and written to
+// stderr; gives what it wrote there.
+QString runRomcaster(const QTemporaryDir& dir) {
   QProcess program;
   program.setWorkingDirectory(dir.path());
-  // The test environment already maps every COM port to an absent device.
+  // The test environment maps every COM port to an absent device unless a test mapped it.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("DIALOGS_AUTOANSWER", "1");
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(ROMCASTER_PROGRAM), {});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  ASSERT_TRUE(program.waitForFinished(60000));
+  EXPECT_TRUE(program.waitForStarted(10000));
+  EXPECT_TRUE(program.waitForFinished(90000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
-  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  return QString::fromLocal8Bit(program.readAllStandardError());
+}
+
+}  // namespace
+
+TEST(RomcasterProgram, UnattendedWithoutAnsweringPortShowsTheErrorAndExitsWithZero) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  writeFile(dir, "LoaderDefault.ini",
+            "[Serial]\r\nComPort=COM2\r\nBaud=38400\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
+            "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=Automatic\r\n");
+  const QString err = runRomcaster(dir);
   EXPECT_TRUE(err.contains("box: [Romcaster] Error!! COM port communication failed. Please check RS232 "
                            "connection/INI settings. Exiting application\n"))
       << err.toStdString();
   EXPECT_EQ(err.count("box: "), 1) << err.toStdString();
+}
+
+TEST(RomcasterProgram, UnattendedUploadsTheScriptsFileAndExitsWithZero) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  writeFile(dir, "LoaderDefault.ini",
+            "[Serial]\r\nComPort=COM1\r\nBaud=115200\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
+            "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=AUTOMATIC\r\n");
+  writeFile(dir, "auto.sld",
+            "; firmware update\r\n_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n"
+            "_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n");
+  QByteArray firmware;
+  for (int i = 0; i < 9000; ++i) firmware += static_cast<char>((i * 31 + 7) % 256);
+  writeFile(dir, "fw.bin", firmware);
+  unsigned sum = 0;
+  for (const char c : firmware) sum += static_cast<unsigned char>(c);
+
+  // The unit on a pseudo-terminal as COM1; every other port stays absent.
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  ASSERT_TRUE(unit->ok());
+  const QString err = runRomcaster(dir);
+  EXPECT_FALSE(err.contains("box: ")) << err.toStdString();
+
+  const auto uploads = unit->uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].commandLine, "LF 0x8000 9000 " + QByteArray::number(sum % 65536, 16).toStdString() + " V2.1");
+  EXPECT_EQ(uploads[0].received, 9000);
+  EXPECT_EQ(uploads[0].checksum, sum % 65536);
 }

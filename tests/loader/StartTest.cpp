@@ -87,8 +87,13 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
 TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n");
+  QFile script(QStringLiteral("auto.sld"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("_SC \"HELLO\"\n");
+  script.close();
   TRomcasterForm& form = start();
   EXPECT_STREQ(form.ScriptPath, "auto.sld");
+  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "HELLO"; }));
   EXPECT_TRUE(form.isEnabled());
   EXPECT_EQ(status(), " ");
   EXPECT_FALSE(ui().ComCheckBox->isEnabled());

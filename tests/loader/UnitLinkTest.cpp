@@ -1,7 +1,7 @@
 #include <QTest>
 #include <cstring>
 
-#include "LoaderFixture.h"
+#include "LinkedFixture.h"
 #include "TAdTerminal.h"
 
 namespace {
@@ -21,24 +21,8 @@ void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
-class UnitLink : public LoaderFixture {
- protected:
-  // A unit on COM1 (or on loopback TCP) that the loader is linked to.
-  TRomcasterForm& linked(bool tcp, const char* address = "127.0.0.2") {
-    unit = tcp ? EmulatedLoaderUnit::OnTcp(address) : EmulatedLoaderUnit::OnCom(1);
-    EXPECT_TRUE(unit->ok());
-    TRomcasterForm& form = create();
-    if (tcp) {
-      connectTcp(*unit, address);
-    } else {
-      form.ApdComPort1->setComNumber(1);
-      EXPECT_TRUE(form.ApdComPort1->setOpen(true));
-    }
-    return form;
-  }
-
-  std::unique_ptr<EmulatedLoaderUnit> unit;
-};
+// A unit on COM1 (or on loopback TCP) that the loader is linked to.
+class UnitLink : public LinkedFixture {};
 
 class PromptEndsReply : public UnitLink, public ::testing::WithParamInterface<PromptCase> {};
 

@@ -1,0 +1,469 @@
+// The script interpreter: the reader of script files, the nineteen
+// underscore commands, the file date as version text and the Open-script button.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Application.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LoaderDefaults.h"
+#include "MainUnit.h"
+#include "Progress.h"
+#include "ScriptArguments.h"
+#include "TAdTerminal.h"
+#include "TApdComPort.h"
+#include "TClientSocket.h"
+#include "TStatusBar.h"
+#include "ui_RomcasterForm.h"
+
+using namespace MainUnit;
+using ScriptArguments::CaretM;
+
+namespace {
+
+constexpr int32_t SlotCount = 300;
+constexpr int32_t SlotCapacity = 209;  // characters a slot holds besides its NUL
+constexpr size_t LoadAddressLength = 49;
+constexpr size_t VersionLength = 89;
+constexpr size_t ReplyTextLength = 999;
+// Rounds of the two prompt probes of _WP before it gives up.
+constexpr int WaitPromptRounds = 5;
+
+// The script the operator chose last; ScriptPath points at it.
+std::string pickedScriptPath;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+QString local(std::string_view text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <size_t N>
+void store(std::array<char, N>& target, std::string_view text) {
+  const std::string_view cut = LoaderDefaults::Limit(text, static_cast<int>(N - 1));
+  std::memcpy(target.data(), cut.data(), cut.size());
+  target[cut.size()] = '\0';
+}
+
+void setStatus(TRomcasterForm& form, const QString& text) { form.ui->InfoStatusBar->setSimpleText(text); }
+
+bool prompt(TRomcasterForm& form, const QByteArray& command) { return form.SendCOMCmd_GetPrompt(command); }
+
+// Runs the rest of a conditional line over the current slot, as a line of its own.
+int32_t runNested(TRomcasterForm& form, std::string_view rest) {
+  auto& slot = form.ScriptLines[static_cast<size_t>(ScriptLineIndex())];
+  const std::string_view cut = LoaderDefaults::Limit(rest, SlotCapacity);
+  std::memcpy(slot.data(), cut.data(), cut.size());
+  slot[cut.size()] = '\0';
+  ScriptLinePos() = static_cast<int32_t>(cut.size());
+  return form.ExecuteScriptLine();
+}
+
+int32_t runRest(TRomcasterForm& form, std::string_view rest, const char* command) {
+  if (rest.empty()) {
+    Dialogs::ShowMessage(QStringLiteral("Error! No line found after successful %1").arg(QLatin1String(command)));
+    return 1;
+  }
+  return runNested(form, rest);
+}
+
+// ---- The commands; each gives 1 to go on, 0 to stop the script. ----
+
+int32_t sendText(TRomcasterForm& form, std::string_view line) {
+  const auto text = ScriptArguments::Text(line, CaretM::ToCr);
+  if (!text) return 1;
+  form.SetCommandBuffer(QByteArray::fromStdString(*text + '\r'));
+  form.SendPendingCmd();
+  Sleep(200);
+  Application::ProcessMessages();
+  return 1;
+}
+
+int32_t enterLoaderMode(TRomcasterForm& form, std::string_view line) {
+  const auto text = ScriptArguments::Text(line, CaretM::ToCr);
+  if (!text) return 1;
+  Sleep(100);
+  ExpectedPrompt() = LoaderPromptChar();
+  PromptTimeoutTicks() = 140;
+  bool seen = prompt(form, QByteArray::fromStdString(*text));
+  if (!seen) {
+    form.SendString(QByteArray::fromStdString(LoaderEntryCommand()));
+    Sleep(500);
+    seen = prompt(form, "\r");
+  }
+  for (const int pauseMs : {2500, 2000}) {
+    if (seen) break;
+    Sleep(pauseMs);
+    Application::ProcessMessages();
+    seen = prompt(form, "\r");
+  }
+  if (!seen) {
+    ExpectedPrompt() = AppPromptChar();
+    Dialogs::ShowMessage(prompt(form, "\r")
+                             ? QStringLiteral("Error! Unit not in Loader Mode! Exiting script")
+                             : QStringLiteral("Error! Unable to get response from unit(_TC)! Exiting script"));
+    PromptTimeoutTicks() = 400;
+    return 0;
+  }
+  PromptTimeoutTicks() = 400;
+  Sleep(500);
+  return 1;
+}
+
+int32_t showText(TRomcasterForm&, std::string_view line) {
+  if (const auto text = ScriptArguments::Text(line, CaretM::ToCr)) Dialogs::ShowMessage(local(*text));
+  return 1;
+}
+
+int32_t delay(TRomcasterForm&, std::string_view line) {
+  const auto word = ScriptArguments::Word(line);
+  if (!word) return 1;
+  const int64_t pauses = ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
+  Application::ProcessMessages();
+  for (int64_t i = 0; i < pauses; ++i) Sleep(1);
+  Application::ProcessMessages();
+  return 1;
+}
+
+int32_t setPostUploadPause(TRomcasterForm&, std::string_view line) {
+  const auto word = ScriptArguments::Word(line);
+  if (!word) return 1;
+  if (const auto ms = ScriptArguments::PostUploadPause(ScriptArguments::Number(*word))) PostUploadPauseMs() = *ms;
+  return 1;
+}
+
+int32_t setLoadCommand(TRomcasterForm&, std::string_view line) {
+  if (const auto text = ScriptArguments::Text(line, CaretM::Keep)) LoadCommand() = *text;
+  return 1;
+}
+
+int32_t chooseFile(TRomcasterForm& form, std::string_view line) {
+  const auto word = ScriptArguments::Word(line);
+  if (!word) return 1;
+  store(form.FileName, *word);
+  if (File(std::fopen(form.FileName.data(), "rb"))) {
+    FileReady() = 1;
+  } else {
+    Dialogs::ShowMessage(QStringLiteral("Error! Unable to open file ") + local(form.FileName.data()) +
+                         QStringLiteral(". Cannot upload file."));
+  }
+  return 1;
+}
+
+int32_t setLoadAddress(TRomcasterForm& form, std::string_view line) {
+  if (FileReady() != 1) return 1;
+  FileReady() = 0;
+  const auto word = ScriptArguments::Word(line);
+  if (!word) return 1;
+  store(form.LoadAddress, LoaderDefaults::Limit(*word, LoadAddressLength));
+  if (form.get_file_checksum() == 1) AddressReady() = 1;
+  return 1;
+}
+
+int32_t setVersion(TRomcasterForm& form, std::string_view line) {
+  if (AddressReady() != 1) return 1;
+  AddressReady() = 0;
+  const auto word = ScriptArguments::Word(line);
+  if (!word) return 1;
+  store(form.VersionText, LoaderDefaults::Limit(ScriptArguments::UpperCaseLetters(*word), VersionLength));
+  if (std::strcmp(form.VersionText.data(), "DATE") == 0) form.get_date();
+  VersionReady() = 1;
+  return 1;
+}
+
+int32_t announceAndUpload(TRomcasterForm& form, std::string_view) {
+  if (VersionReady() != 1) return 1;
+  Application::ProcessMessages();
+  PromptTimeoutTicks() = 135;
+  bool seen = prompt(form, "\r");
+  if (!seen) {
+    ExpectedPrompt() = LoaderPromptChar();
+    seen = prompt(form, "\r");
+  }
+  if (!seen) {
+    Dialogs::ShowMessage(QStringLiteral("Error! Unable to receive prompt before upload.... Exiting script."));
+    PromptTimeoutTicks() = 400;
+    return 0;
+  }
+  Application::ProcessMessages();
+  PromptTimeoutTicks() = 400;
+  form.FormatUploadCommand();
+  Application::ProcessMessages();
+  form.SendPendingCmd();
+  Sleep(3000);
+  Application::ProcessMessages();
+  Sleep(1000);
+  Application::ProcessMessages();
+  form.UploadButtonClick();
+  VersionReady() = 0;
+  Application::ProcessMessages();
+  return 1;
+}
+
+int32_t setLoaderPrompt(TRomcasterForm&, std::string_view line) {
+  if (const auto c = ScriptArguments::QuotedChar(line)) LoaderPromptChar() = *c;
+  return 1;
+}
+
+int32_t queryUnit(TRomcasterForm& form, std::string_view line) {
+  const auto text = ScriptArguments::Text(line, CaretM::ToBlank);
+  if (!text) return 1;
+  Sleep(1);
+  form.SetCommandBuffer(QByteArray::fromStdString(*text));
+  PromptMinIndex() = 10;
+  // Without a link nothing is collected, and an earlier reply must not pass for this one.
+  const bool linked = form.ApdComPort1->Open() || form.ClientSocket1->Active();
+  form.SendCmdCollectReply();
+  Sleep(100);
+  Application::ProcessMessages();
+  // A reply that ended without its prompt has no NUL: it ends where collection stopped.
+  const auto& buffer = ReplyBuffer();
+  const size_t bound = ReplyTimedOut() ? std::min<size_t>(static_cast<size_t>(std::max(ReplyLength(), 0)), ReplyTextLength)
+                                       : ReplyTextLength;
+  const std::string_view reply(buffer.data(), linked ? strnlen(buffer.data(), bound) : 0);
+  QueryResponse() = ScriptArguments::WithoutLineEnds(reply);
+  if (QueryResponse().empty()) Dialogs::ShowMessage(QStringLiteral("Error! No response detected with _QC command"));
+  return 1;
+}
+
+int32_t branchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
+  const auto c = ScriptArguments::Condition(line);
+  if (!c) return 1;
+  const std::string& response = QueryResponse();
+  const bool match = whole ? response == c->condition : response.find(c->condition) != std::string::npos;
+  if (!match) return 1;
+  return runRest(form, c->rest, whole ? "_CE" : "_CS");
+}
+
+int32_t branchIfEqual(TRomcasterForm& form, std::string_view line) { return branchOnReply(form, line, true); }
+int32_t branchIfContains(TRomcasterForm& form, std::string_view line) { return branchOnReply(form, line, false); }
+
+int32_t finish(TRomcasterForm&, std::string_view) {
+  ScriptFinishRequested() = 1;
+  return 1;
+}
+
+int32_t askOperator(TRomcasterForm& form, std::string_view line) {
+  const auto text = ScriptArguments::Text(line, CaretM::ToCr);
+  if (!text) return 1;
+  QueryAsked() = 1;
+  const auto answer = Dialogs::MessageBox(&form, local(*text), QStringLiteral("Romcaster - Query"),
+                                          Dialogs::Buttons::OkCancel);
+  QueryConfirmed() = answer == Dialogs::Answer::Ok ? 1 : 0;
+  return 1;
+}
+
+int32_t branchOnAnswer(TRomcasterForm& form, std::string_view line, uint8_t confirmed, const char* command) {
+  const auto rest = ScriptArguments::Word(line);
+  if (!rest || QueryAsked() != 1 || QueryConfirmed() != confirmed) return 1;
+  return runRest(form, *rest, command);
+}
+
+int32_t branchIfOk(TRomcasterForm& form, std::string_view line) { return branchOnAnswer(form, line, 1, "_DO"); }
+int32_t branchIfCancel(TRomcasterForm& form, std::string_view line) { return branchOnAnswer(form, line, 0, "_DC"); }
+
+// Alternates the two prompts until one answers; a stop request or a unit
+// that stays silent for all rounds ends the wait.
+int32_t waitForPrompt(TRomcasterForm& form, std::string_view) {
+  if (prompt(form, "\r")) return 1;
+  for (int round = 0; round < WaitPromptRounds; ++round) {
+    for (const char p : {AppPromptChar(), LoaderPromptChar()}) {
+      if (ProgressForm->CancelRequested == 1) return 1;  // the reader ends the run
+      ExpectedPrompt() = p;
+      if (prompt(form, "\r")) return 1;
+    }
+  }
+  if (ProgressForm->CancelRequested == 1) return 1;
+  Dialogs::ShowMessage(QStringLiteral("Error! Unable to get response from unit(_WP)! Exiting script"));
+  return 0;
+}
+
+struct Command {
+  std::string_view name;
+  int32_t (*run)(TRomcasterForm&, std::string_view line);
+};
+
+constexpr Command Commands[] = {
+    {"_SC", sendText},          {"_TC", enterLoaderMode},   {"_DM", showText},        {"_DY", delay},
+    {"_LP", setPostUploadPause}, {"_LC", setLoadCommand},   {"_LF", chooseFile},      {"_LA", setLoadAddress},
+    {"_LV", setVersion},        {"_LD", announceAndUpload}, {"_PC", setLoaderPrompt}, {"_QC", queryUnit},
+    {"_CE", branchIfEqual},     {"_CS", branchIfContains},  {"_FI", finish},          {"_DQ", askOperator},
+    {"_DO", branchIfOk},        {"_DC", branchIfCancel},    {"_WP", waitForPrompt},
+};
+
+// Qt's form of a filter "description|patterns|description|patterns".
+QString qtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = parts[i + 1];
+    entries << (parts[i].contains(QLatin1Char('(') + patterns + QLatin1Char(')'))
+                    ? parts[i]
+                    : parts[i] + QStringLiteral(" (") + QString(patterns).replace(';', ' ') + QLatin1Char(')'));
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+namespace MainUnit {
+QString& CurrentDirPath(QString& buffer) {
+  buffer = QDir::currentPath();
+  return buffer;
+}
+}  // namespace MainUnit
+
+void TRomcasterForm::ClearScriptLines(QObject*) {
+  for (auto& slot : ScriptLines) slot.fill('\0');
+  ScriptLineIndex() = 0;
+  ScriptLinePos() = 0;
+}
+
+int32_t TRomcasterForm::ExecuteScriptLine() {
+  if (ScriptLineIndex() < 0 || ScriptLineIndex() >= SlotCount) return 1;
+  const auto& slot = ScriptLines[static_cast<size_t>(ScriptLineIndex())];
+  if (slot[0] != '_') return 1;
+  const auto length = static_cast<size_t>(std::clamp(ScriptLinePos(), 0, ScriptArguments::MaxLineLength));
+  const std::string line(slot.data(), strnlen(slot.data(), length));
+  Application::ProcessMessages();
+  Sleep(1);
+  Application::ProcessMessages();
+  const std::string_view name = std::string_view(line).substr(0, 3);
+  const auto command = std::find_if(std::begin(Commands), std::end(Commands),
+                                    [&](const Command& c) { return c.name == name; });
+  if (command != std::end(Commands) && command->run(*this, line) == 0) return 0;
+  ++ScriptLineIndex();
+  ScriptLinePos() = 0;
+  return 1;
+}
+
+int32_t TRomcasterForm::read_ini() {
+  disable_btns();
+  ScriptFinishRequested() = 0;
+  setStatus(*this, QStringLiteral("Reading script file. Please wait...."));
+  Application::ProcessMessages();
+  const QString path = QString::fromLocal8Bit(ScriptPath ? ScriptPath : "");
+  const File file(ScriptPath ? std::fopen(ScriptPath, "rb") : nullptr);
+  const auto stopped = [this] {
+    setStatus(*this, QStringLiteral(" "));
+    enable_btns();
+    return 0;
+  };
+  if (!file) {
+    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + path + QStringLiteral(" for read."));
+    return stopped();
+  }
+  const bool tcpWasUp = ClientSocket1->Active();
+
+  enum class Kind { Open, Command, Other };
+  Kind kind = Kind::Open;
+  // Takes one character of a line; false when the run must stop.
+  const auto take = [&](char c) {
+    if (kind == Kind::Open) {
+      if (c == ';') kind = Kind::Other;
+      if (c != '_') return true;
+      if (ScriptLineIndex() >= SlotCount) {
+        Dialogs::ShowMessage(QStringLiteral("Error! Script file holds more than 300 command lines. Exiting script."));
+        return false;
+      }
+      kind = Kind::Command;
+      ScriptLinePos() = 0;
+    }
+    if (kind == Kind::Command && ScriptLinePos() < SlotCapacity) {
+      ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = c;
+      ++ScriptLinePos();
+    }
+    return true;
+  };
+  // Runs the line just ended; false when the run must stop.
+  const auto endLine = [&] {
+    const bool command = kind == Kind::Command;
+    kind = Kind::Open;
+    if (command) {
+      ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = '\0';
+      if (ExecuteScriptLine() == 0) return false;
+    }
+    if (tcpWasUp && !ClientSocket1->Active()) {
+      Dialogs::ShowMessage(QStringLiteral("Exiting script"));
+      return false;
+    }
+    Application::ProcessMessages();
+    return true;
+  };
+
+  bool pendingCr = false;  // a CR that a following LF drops
+  int c = 0;
+  while (ProgressForm->CancelRequested == 0 && (c = std::fgetc(file.get())) != EOF) {
+    if (c == '\n') {
+      pendingCr = false;
+      if (!endLine()) return stopped();
+      if (ScriptFinishRequested() == 1) break;
+      continue;
+    }
+    if (pendingCr && !take('\r')) return stopped();
+    pendingCr = c == '\r';
+    if (!pendingCr && !take(static_cast<char>(c))) return stopped();
+  }
+  if (c == EOF) {
+    if (pendingCr && !take('\r')) return stopped();
+    if (kind == Kind::Command && !endLine()) return stopped();
+  }
+
+  setStatus(*this, QStringLiteral(" "));
+  setStatus(*this, ProgressForm->CancelRequested == 0 ? QStringLiteral("SUCCESS. Reading script file complete")
+                                                      : QStringLiteral("Script file reading terminated by user/error(s)."));
+  enable_btns();
+  return 1;
+}
+
+int32_t TRomcasterForm::get_date() {
+  const File file(std::fopen(FileName.data(), "rb"));
+  if (!file) {
+    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + local(FileName.data()));
+    return 0;
+  }
+  struct stat info {};
+  std::tm t{};
+  if (::fstat(fileno(file.get()), &info) != 0 || !localtime_r(&info.st_mtime, &t)) t = std::tm{};
+  // The packed date holds the years 1980 to 2107 and even seconds.
+  const int year = std::clamp(t.tm_year + 1900, 1980, 2107);
+  const bool before = t.tm_year + 1900 < 1980;
+  std::array<char, 90> text{};
+  std::snprintf(text.data(), text.size(), "%d/%d/%d_%d:%02d:%02d", before ? 1 : t.tm_mon + 1, before ? 1 : t.tm_mday,
+                year, before ? 0 : t.tm_hour, before ? 0 : t.tm_min, before ? 0 : (t.tm_sec / 2) * 2 % 60);
+  store(VersionText, text.data());
+  return 1;
+}
+
+void TRomcasterForm::PickButtonClick() {
+  CurrentDirPath(INIOpenDialogInitialDir);
+  Dialogs::FileRequest request;
+  request.filter = qtFilter(INIOpenDialogFilter);
+  request.directory = INIOpenDialogInitialDir;
+  request.owner = this;
+  const auto chosen = Dialogs::OpenFile(request);
+  if (!chosen) return;
+  Application::HourglassCursor();
+  ClearScriptLines(this);
+  pickedScriptPath = QFile::encodeName(*chosen).toStdString();
+  ScriptPath = pickedScriptPath.c_str();
+  INIOpenDialogInitialDir.clear();
+  ProgressForm->CancelRequested = 0;
+  read_ini();
+  AdTerminal1->setFocus();
+  Application::ArrowCursor();
+}

@@ -1,0 +1,210 @@
+// The upload: file checksum, the command line that announces a file, the
+// block transfer with its progress window and the prompt check afterwards.
+#include <QMenu>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "Application.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "MainUnit.h"
+#include "Progress.h"
+#include "TApdComPort.h"
+#include "TClientSocket.h"
+#include "TTimer.h"
+
+using namespace MainUnit;
+
+namespace {
+
+constexpr int32_t BlockSize = 2000;
+constexpr int DrainRounds = 15000;
+constexpr int CtsRounds = 5000;
+constexpr int TcpBlockPauseMs = 61;
+constexpr int UploadCommandInterval = 14000;
+
+// One buffer for every block of every upload.
+std::array<char, BlockSize> blockBuffer{};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openForReading(const char* name) { return File(std::fopen(name, "rb")); }
+
+QString nameOf(const std::array<char, 300>& fileName) { return QString::fromLocal8Bit(fileName.data()); }
+
+}  // namespace
+
+int32_t TRomcasterForm::get_file_checksum() {
+  const File file = openForReading(FileName.data());
+  if (!file) {
+    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + nameOf(FileName) +
+                         QStringLiteral(". Unable to get file checksum"));
+    return 0;
+  }
+  uint32_t sum = 0;
+  int64_t count = 0;
+  std::array<unsigned char, 65536> chunk{};
+  for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0;) {
+    for (size_t i = 0; i < n; ++i) sum += chunk[i];
+    count += static_cast<int64_t>(n);
+  }
+  FileChecksum = static_cast<int32_t>(sum % 65536);
+  // The size is announced as a 32-bit count.
+  FileSize = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+  return 1;
+}
+
+void TRomcasterForm::FormatUploadCommand() {
+  std::array<char, 404> line{};
+  std::snprintf(line.data(), line.size(), "%s %s %d %x %s\r", LoadCommand().c_str(), LoadAddress.data(), FileSize,
+                static_cast<unsigned>(FileChecksum), VersionText.data());
+  SetCommandBuffer(QByteArray(line.data()));
+}
+
+void TRomcasterForm::setLinkMenusVisible(bool visible) {
+  ConfigMenu->menuAction()->setVisible(visible);
+  Ethernet1->menuAction()->setVisible(visible);
+}
+
+void TRomcasterForm::UploadButtonClick() {
+  UploadIdle() = 0;
+  // The unit may have been told to expect the file: the run must not go on
+  // and feed it the next commands as data.
+  const auto cannotOpen = [this] {
+    UploadIdle() = 1;
+    ProgressForm->CancelRequested = 1;
+    Dialogs::ShowMessage(QStringLiteral("Error opening ") + nameOf(FileName) + QStringLiteral(".\r"));
+  };
+  if (!openForReading(FileName.data())) return cannotOpen();
+  BlockCount = FileSize / BlockSize;
+  const int32_t remainder = FileSize - BlockSize * BlockCount;
+  const File file = openForReading(FileName.data());
+  if (!file) return cannotOpen();
+
+  setLinkMenusVisible(false);
+  if (ApdComPort1->Open()) {
+    ApdComPort1->FlushInBuffer();
+    ApdComPort1->FlushOutBuffer();
+    ApdComPort1->ProcessCommunications();
+  }
+  ProgressForm->ShowProgressForm(BlockCount, this);
+  Sleep(100);
+
+  // A file that has become shorter since its checksum cannot fill the
+  // announced size: what was read goes out, and the upload counts as cancelled.
+  const auto sendFromFile = [&](int32_t count) {
+    const auto got = static_cast<int32_t>(std::fread(blockBuffer.data(), 1, static_cast<size_t>(count), file.get()));
+    Application::ProcessMessages();
+    SendByte(got, blockBuffer.data());
+    ProgressForm->StepIt();
+    if (got < count) ProgressForm->CancelRequested = 1;
+  };
+  if (BlockCount == 0) {
+    sendFromFile(remainder);
+  } else {
+    for (int32_t block = 0; block < BlockCount && ProgressForm->CancelRequested != 1; ++block) {
+      sendFromFile(BlockSize);
+      if (ApdComPort1->Open()) ApdComPort1->ProcessCommunications();
+      Application::ProcessMessages();
+    }
+    if (ProgressForm->CancelRequested != 1 && remainder > 0) {
+      sendFromFile(remainder);
+      Application::ProcessMessages();
+    }
+  }
+
+  ProgressForm->HideProgressForm(this);
+  setLinkMenusVisible(true);
+  UploadIdle() = 1;
+
+  if (ProgressForm->CancelRequested == 1) {
+    Sleep(500);
+    Application::ProcessMessages();
+    Dialogs::ShowMessage(QStringLiteral("Upload cancelled/incomplete!!! Upload for ") + nameOf(FileName) +
+                         QStringLiteral(" section was incomplete."));
+  } else {
+    Sleep(PostUploadPauseMs());
+  }
+  Application::ProcessMessages();
+  if (ApdComPort1->Open() || ClientSocket1->Active()) CheckPromptAfterUpload();
+  Application::ProcessMessages();
+  Application::ProcessMessages();
+  if (ClientSocket1->Active()) EthernetRetried() = 0;
+}
+
+void TRomcasterForm::CheckPromptAfterUpload() {
+  ExpectedPrompt() = LoaderPromptChar();
+  PromptTimeoutTicks() = 125;
+  const auto overTcp = [this] { return !ApdComPort1->Open() && ClientSocket1->Active(); };
+  if (overTcp()) {
+    CommandTimer->setInterval(UploadCommandInterval);
+    Sleep(1000);
+    Application::ProcessMessages();
+  }
+  bool seen = SendCOMCmd_GetPrompt("\r");
+  if (!seen) {
+    Sleep(overTcp() ? 500 + 2000 : 500);
+    Application::ProcessMessages();
+    seen = SendCOMCmd_GetPrompt("\r");
+  }
+  if (!seen) {
+    if (overTcp()) Sleep(2000);
+    PromptTimeoutTicks() = 400;
+    seen = SendCOMCmd_GetPrompt("\r");
+  }
+  if (!seen) {
+    Dialogs::ShowMessage(
+        QStringLiteral("Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script."));
+    if (!ApdComPort1->Open() && !ClientSocket1->Active())
+      Dialogs::ShowMessage(QStringLiteral("Error! Communications lost."));
+    ProgressForm->CancelRequested = 1;
+  }
+  PromptTimeoutTicks() = 400;
+  CommandTimer->setInterval(UploadCommandInterval);
+}
+
+void TRomcasterForm::SendByte(int32_t count, const char* bytes) {
+  if (ApdComPort1->Open()) {
+    sendBlockSerial(count, bytes);
+  } else if (ClientSocket1->Active()) {
+    Sleep(TcpBlockPauseMs);
+    Application::ProcessMessages();
+    // The socket keeps what it cannot send at once and sends it on.
+    ClientSocket1->SendBuf(bytes, count);
+    Application::ProcessMessages();
+    Sleep(TcpBlockPauseMs);
+    Application::ProcessMessages();
+  }
+}
+
+bool TRomcasterForm::sendBlockSerial(int32_t count, const char* bytes) {
+  const auto fail = [](const char* text) {
+    Dialogs::ShowMessage(QString::fromLatin1(text));
+    ProgressForm->CancelRequested = 1;
+    return false;
+  };
+  if (ApdComPort1->OutBuffFree() < count)
+    return fail("Error! Communications Port Output Buffer Overflow. Cancel upload.");
+  CommandTimer->setEnabled(true);
+  ApdComPort1->PutBlock(bytes, count);
+  CommandTimer->setEnabled(false);
+  for (int round = 0; ApdComPort1->OutBuffUsed() > 0; ++round) {
+    if (round == DrainRounds) return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
+    Application::ProcessMessages();
+    Sleep(1);
+  }
+  // A line whose CTS cannot be read counts as set.
+  for (int round = 0; !ApdComPort1->CTS(); ++round) {
+    if (round == CtsRounds) return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
+    Application::ProcessMessages();
+    Sleep(1);
+  }
+  ApdComPort1->FlushOutBuffer();
+  return true;
+}

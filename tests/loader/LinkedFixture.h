@@ -1,0 +1,54 @@
+#pragma once
+// The loader linked to an emulated unit (pseudo-terminal as COM1, or
+// loopback TCP), with helpers to write files and run scripts.
+#include <QFile>
+#include <QThread>
+#include <string>
+
+#include "LoaderFixture.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+class LinkedFixture : public LoaderFixture {
+ protected:
+  // A unit on COM1 or on address:any port, the loader linked to it and
+  // expecting the loader prompt as after start.
+  TRomcasterForm& linked(bool tcp = false, const char* address = "127.0.0.2") {
+    unit = tcp ? EmulatedLoaderUnit::OnTcp(address) : EmulatedLoaderUnit::OnCom(1);
+    EXPECT_TRUE(unit->ok());
+    TRomcasterForm& form = create();
+    if (tcp) {
+      connectTcp(*unit, address);
+    } else {
+      form.ApdComPort1->setComNumber(1);
+      EXPECT_TRUE(form.ApdComPort1->setOpen(true));
+    }
+    MainUnit::ExpectedPrompt() = MainUnit::LoaderPromptChar();
+    return form;
+  }
+
+  static void writeFile(const QString& name, const QByteArray& content) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(content), content.size());
+  }
+
+  // Runs a script as the Open-script button does after its dialog.
+  int runScript(const QByteArray& content, const char* name = "test.sld") {
+    writeFile(QString::fromLatin1(name), content);
+    RomcasterForm->ClearScriptLines(nullptr);
+    RomcasterForm->ScriptPath = name;
+    ProgressForm->CancelRequested = 0;
+    return RomcasterForm->read_ini();
+  }
+
+  // What the unit has received once it has taken at least `size` bytes and
+  // nothing more came for a moment.
+  QByteArray receivedAfter(qsizetype size) {
+    unit->waitFor([&](const emu::LoaderUnitProtocol& p) { return p.received.size() >= size; }, 5000);
+    QThread::msleep(30);
+    return unit->received();
+  }
+
+  std::unique_ptr<EmulatedLoaderUnit> unit;
+};

@@ -1,0 +1,296 @@
+// The checksum, the upload command line, the transfer with its progress
+// window and its failures, against the emulated unit.
+#include <QAction>
+#include <QMenu>
+#include <QProgressBar>
+
+#include "LinkedFixture.h"
+#include "ui_ProgressForm.h"
+
+namespace {
+
+QByteArray pattern(int size) {
+  QByteArray bytes;
+  bytes.reserve(size);
+  uint32_t x = 7;
+  for (int i = 0; i < size; ++i) {
+    x = x * 1664525u + 1013904223u;
+    bytes += static_cast<char>(x >> 24);
+  }
+  return bytes;
+}
+
+uint16_t sum16(const QByteArray& bytes) {
+  uint32_t sum = 0;
+  for (const char c : bytes) sum += static_cast<unsigned char>(c);
+  return static_cast<uint16_t>(sum);
+}
+
+const QString NoPromptAfterUpload =
+    QStringLiteral("Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script.");
+const QString Incomplete =
+    QStringLiteral("Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.");
+
+}  // namespace
+
+class Upload : public LinkedFixture {
+ protected:
+  // fw.bin with its checksum and size computed, as _LF and _LA leave it.
+  void prepare(const QByteArray& content, const char* address = "8000", const char* version = "V1") {
+    writeFile("fw.bin", content);
+    TRomcasterForm& form = *RomcasterForm;
+    std::snprintf(form.FileName.data(), form.FileName.size(), "fw.bin");
+    std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "%s", address);
+    std::snprintf(form.VersionText.data(), form.VersionText.size(), "%s", version);
+    ASSERT_EQ(form.get_file_checksum(), 1);
+  }
+
+  // Announces fw.bin to a unit in its loader mode and transfers it.
+  void announceAndTransfer() {
+    RomcasterForm->FormatUploadCommand();
+    RomcasterForm->SendPendingCmd();
+    RomcasterForm->UploadButtonClick();
+  }
+
+  QProgressBar* bar() { return ProgressForm->ui->FileProgressBar; }
+};
+
+TEST_F(Upload, ChecksumSizeAndCommandLine) {
+  create();
+  struct {
+    const char* name;
+    QByteArray content;
+    const char* address;
+    const char* version;
+    const char* loadCommand;
+    const char* line;
+  } cases[] = {
+      {"Example", QByteArray(5000, char{14}), "8000", "V1", "LF", "LF 8000 5000 1170 V1\r"},
+      {"Empty", QByteArray(), "8000", "V1", "LF", "LF 8000 0 0 V1\r"},
+      {"AllOnes", QByteArray(300, '\xff'), "0x00FF", "3/22/2005_9:05:06", "LOAD", "LOAD 0x00FF 300 2ad4 3/22/2005_9:05:06\r"},
+  };
+  for (const auto& c : cases) {
+    MainUnit::LoadCommand() = c.loadCommand;
+    prepare(c.content, c.address, c.version);
+    RomcasterForm->FormatUploadCommand();
+    EXPECT_STREQ(RomcasterForm->CommandBuffer.data(), c.line) << c.name;
+  }
+
+  // A file that cannot be opened keeps the figures of the last one.
+  std::snprintf(RomcasterForm->FileName.data(), RomcasterForm->FileName.size(), "absent.bin");
+  EXPECT_EQ(RomcasterForm->get_file_checksum(), 0);
+  EXPECT_EQ(RomcasterForm->FileChecksum, 0x2ad4);
+  EXPECT_EQ(RomcasterForm->FileSize, 300);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening file absent.bin. Unable to get file checksum"});
+}
+
+TEST_F(Upload, TheProgressWindowStartsHidden) {
+  create();
+  const Ui::TProgressForm& p = *ProgressForm->ui;
+  EXPECT_TRUE(ProgressForm->isHidden());
+  EXPECT_EQ(ProgressForm->windowTitle(), "Quorin Research Inc. :- File Upload Progress");
+  EXPECT_EQ(ProgressForm->size(), QSize(430, 123));
+  EXPECT_EQ(p.Label1->text(), "TRANSFER STATUS ");
+  EXPECT_TRUE(p.Label5->isHidden());
+  EXPECT_TRUE(p.FilePathLabel->isHidden());
+  EXPECT_EQ(p.FileProgressBar->minimum(), 0);
+  EXPECT_EQ(p.FileProgressBar->maximum(), 100);
+  EXPECT_TRUE(p.CancelButton->isHidden());
+  EXPECT_FALSE(p.CancelButton->isEnabled());
+  ProgressForm->CancelButtonClick();
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+}
+
+TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
+  struct {
+    int size, maximum;
+    std::vector<int> values;  // the bar's positions as it steps
+  } cases[] = {{0, 1, {1}}, {1999, 1, {1}}, {2000, 1, {1}}, {2001, 1, {1}}, {4500, 2, {1, 2}}};
+  for (const auto& c : cases) {
+    TRomcasterForm& form = create();
+    prepare(pattern(c.size), "8000");
+    std::vector<int> values;
+    QObject::connect(bar(), &QProgressBar::valueChanged, [&](int v) {
+      if (v == 0) return;
+      values.push_back(v);
+      if (values.size() > 1) return;
+      // Seen while the transfer runs.
+      const Ui::TProgressForm& p = *ProgressForm->ui;
+      EXPECT_TRUE(ProgressForm->isVisible());
+      EXPECT_EQ(bar()->maximum(), c.maximum);
+      EXPECT_EQ(p.BlockNameLabel->text(), "fw.bin");
+      EXPECT_EQ(p.FileSizeLabel->text(), QString::number(c.size));
+      EXPECT_EQ(p.ChecksumLabel->text(), QString::number(sum16(pattern(c.size)), 16).toUpper());
+      EXPECT_EQ(p.LoadAddressLabel->text(), "8000");
+      EXPECT_EQ(MainUnit::UploadIdle(), 0);
+      EXPECT_FALSE(form.ConfigMenu->menuAction()->isVisible());
+      EXPECT_FALSE(form.Ethernet1->menuAction()->isVisible());
+    });
+    form.UploadButtonClick();
+    EXPECT_EQ(values, c.values) << c.size;
+    EXPECT_EQ(form.BlockCount, c.size / 2000);
+    EXPECT_TRUE(ProgressForm->isHidden());
+    EXPECT_EQ(bar()->value(), 0);
+    EXPECT_EQ(MainUnit::UploadIdle(), 1);
+    EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
+    EXPECT_TRUE(form.Ethernet1->menuAction()->isVisible());
+    EXPECT_EQ(ProgressForm->CancelRequested, 0);
+    EXPECT_TRUE(takeBoxTexts().empty());  // no prompt check without a link
+    destroyForms();
+  }
+}
+
+struct TransferCase {
+  bool tcp;
+  int size;
+};
+
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << (c.tcp ? "TCP, " : "serial, ") << c.size << " bytes"; }
+
+class Transfer : public Upload, public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
+  const auto [tcp, size] = GetParam();
+  const std::string address = "127.0.0." + std::to_string(20 + size % 97);
+  TRomcasterForm& form = linked(tcp, address.c_str());
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  const QByteArray content = pattern(size);
+  writeFile("fw.bin", content);
+
+  EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV v1.0\n_LD\n"), 1);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+  EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
+  const auto uploads = unit->uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  const std::string line = "LF 8000 " + std::to_string(size) + " " + QByteArray::number(sum16(content), 16).toStdString() + " V1.0";
+  EXPECT_EQ(uploads[0].commandLine, line);
+  EXPECT_EQ(uploads[0].received, size);
+  EXPECT_EQ(uploads[0].checksum, sum16(content));
+  const QByteArray received = unit->received();
+  const qsizetype start = received.indexOf(QByteArray::fromStdString(line) + "\r");
+  ASSERT_GE(start, 0);
+  EXPECT_TRUE(received.mid(start + static_cast<qsizetype>(line.size()) + 1, size) == content);
+
+  // The prompt check after the transfer.
+  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
+  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
+  EXPECT_EQ(form.CommandTimer->interval(), 14000);
+  EXPECT_EQ(MainUnit::VersionReady(), 0);
+  EXPECT_EQ(MainUnit::UploadIdle(), 1);
+  EXPECT_EQ(ProgressForm->CancelRequested, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Transfer,
+                         ::testing::Values(TransferCase{false, 0}, TransferCase{false, 1999}, TransferCase{false, 2000},
+                                           TransferCase{false, 2001}, TransferCase{false, 100003},
+                                           TransferCase{true, 0}, TransferCase{true, 1999}, TransferCase{true, 2000},
+                                           TransferCase{true, 2001}, TransferCase{true, 100003}),
+                         [](const ::testing::TestParamInfo<TransferCase>& info) {
+                           return std::string(info.param.tcp ? "Tcp" : "Serial") + std::to_string(info.param.size);
+                         });
+
+TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.silent = true;
+  });
+  prepare(pattern(3000));
+  announceAndTransfer();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{NoPromptAfterUpload});
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
+  ASSERT_EQ(unit->uploads().size(), 1u);
+  EXPECT_EQ(unit->uploads()[0].checksum, sum16(pattern(3000)));
+}
+
+TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
+  TRomcasterForm& form = linked();
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.silent = true;
+  });
+  prepare(pattern(100));
+  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [this] { unit->hangUp(); });
+  announceAndTransfer();
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{NoPromptAfterUpload, "Error! Communications lost."}));
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_FALSE(form.ApdComPort1->Open());
+}
+
+TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
+  TRomcasterForm& form = linked();
+  std::snprintf(form.FileName.data(), form.FileName.size(), "absent.bin");
+  form.UploadButtonClick();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening absent.bin.\r"});
+  EXPECT_EQ(MainUnit::UploadIdle(), 1);
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_TRUE(ProgressForm->isHidden());
+  QThread::msleep(30);
+  EXPECT_TRUE(unit->received().isEmpty());
+}
+
+TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  prepare(pattern(4500));
+  QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
+    if (v == 1) ProgressForm->CancelRequested = 1;
+  });
+  announceAndTransfer();
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  const auto up = unit->uploads().at(0);
+  // The first block, then the three CRs of the prompt check taken as data.
+  EXPECT_EQ(up.received, 2003);
+  EXPECT_TRUE(unit->received().endsWith(pattern(2000) + "\r\r\r"));
+}
+
+TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
+  TRomcasterForm& form = linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  form.ApdComPort1->setOutSize(1000);
+  prepare(pattern(4500));
+  announceAndTransfer();
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Error! Communications Port Output Buffer Overflow. Cancel upload.",
+                                                  Incomplete, NoPromptAfterUpload}));
+  EXPECT_EQ(unit->uploads().at(0).received, 3);  // only the prompt check's CRs
+}
+
+TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  prepare(pattern(4500));
+  writeFile("fw.bin", pattern(2500));
+  announceAndTransfer();
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
+  EXPECT_EQ(unit->uploads().at(0).received, 2503);
+  EXPECT_TRUE(unit->received().endsWith(pattern(2500) + "\r\r\r"));
+}
+
+TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  writeFile("fw.bin", pattern(3000));
+  TestResponder::instance().whileOpen = [](const Dialogs::Box& box) {
+    if (box.text == "about to upload") QFile::remove("fw.bin");
+  };
+  EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_DM \"about to upload\"\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 1);
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"about to upload", "Error opening fw.bin.\r"}));
+  EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
+  QThread::msleep(30);
+  EXPECT_FALSE(unit->received().contains("NEXT"));
+  EXPECT_EQ(unit->uploads().at(0).received, 0);
+}
+
+TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
+  writeFile("fw.bin", pattern(10));
+  EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 0);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to receive prompt before upload.... Exiting script."});
+  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
+  EXPECT_EQ(MainUnit::VersionReady(), 1);
+  QThread::msleep(30);
+  EXPECT_EQ(unit->lines().size(), 2u);  // two prompt probes, no command line
+}
