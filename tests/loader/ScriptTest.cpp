@@ -427,3 +427,17 @@ TEST_F(Script, WpEndsWhenTheRunIsStopped) {
   QThread::msleep(30);
   EXPECT_EQ(unit->lines().size(), 1u);
 }
+
+TEST_F(Script, DqAsksInABoxOfItsOwnOwnedByTheMainWindow) {
+  TRomcasterForm& form = create();
+  TestResponder::instance().answerNext(Answer::Ok);
+  runScript("_DQ \"Erase flash?^MAll settings go.\"\n");
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Erase flash?\rAll settings go.");
+  EXPECT_EQ(boxes[0].caption, "Romcaster - Query");
+  EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::OkCancel);
+  EXPECT_EQ(boxes[0].owner, &form);
+  EXPECT_EQ(MainUnit::QueryAsked(), 1);
+  EXPECT_EQ(MainUnit::QueryConfirmed(), 1);
+}
