@@ -139,22 +139,22 @@ void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
 }
 
 void TRomcasterForm::ClientSocket1Read() {
-  int n = ClientSocket1->ReceiveLength();
-  if (n <= 0) return;
-  if (Receiving()) {
-    n = fitChunk(n);
-    n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(ReplyBuffer().data() + ReplyLength(), n) : 0;
-    const char expected = ExpectedPrompt();
-    examineChunk(n, [&](char c) { return c == expected; });
-    return;
-  }
-  // Outside an exchange the unit's output goes to the terminal, in pieces
-  // that fit its text buffer.
-  std::array<char, TerminalChunkCapacity> text{};
-  while (n > 0) {
+  // The socket tells of new bytes once: what a chunk leaves in it is taken
+  // as further chunks now, not left to run into the next reply.
+  for (int n = ClientSocket1->ReceiveLength(); n > 0; n = ClientSocket1->ReceiveLength()) {
+    if (Receiving()) {
+      n = fitChunk(n);
+      n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(ReplyBuffer().data() + ReplyLength(), n) : 0;
+      if (n <= 0) return;
+      const char expected = ExpectedPrompt();
+      examineChunk(n, [&](char c) { return c == expected; });
+      continue;
+    }
+    // Outside an exchange the unit's output goes to the terminal, in pieces
+    // that fit its text buffer.
+    std::array<char, TerminalChunkCapacity> text{};
     const int got = ClientSocket1->ReceiveBuf(text.data(), std::min(n, TerminalChunkCapacity - 1));
-    if (got <= 0) break;
-    n -= got;
+    if (got <= 0) return;
     const QByteArray chunk(text.data(), got);
     AdTerminal1->WriteString(chunk);
     for (char c : chunk)

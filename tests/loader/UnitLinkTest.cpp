@@ -149,6 +149,29 @@ TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
   }
 }
 
+TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNextReply) {
+  TRomcasterForm& form = linked(true, "127.0.0.12");
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.answers["BIG"] = std::string(2500, 'x');
+    p.answers["Q2"] = "ok";
+  });
+  MainUnit::ExpectedPrompt() = '>';
+  form.SetCommandBuffer("BIG");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  const QByteArray tail = reply();
+  EXPECT_TRUE(tail.endsWith("x\r\n"));
+  EXPECT_LT(tail.size(), 1000);
+  EXPECT_EQ(QByteArray(tail).replace('x', "").replace("\r\n", ""), "");
+  EXPECT_EQ(form.ClientSocket1->ReceiveLength(), 0);
+
+  form.SetCommandBuffer("Q2");
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(reply(), "\r\nok\r\n");
+}
+
 TEST_F(UnitLink, TcpOutputOutsideAnExchangeGoesToTheTerminalWithBackspacesErasing) {
   TRomcasterForm& form = linked(true, "127.0.0.8");
   // The unit echoes a typed backspace as a backspace.
