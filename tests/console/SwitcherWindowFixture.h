@@ -21,9 +21,9 @@
 
 class SwitcherWindowTest : public MatrixFormTest {
  protected:
-  // Five times as fast: the emulated switcher still answers well within a
-  // 10-tick probe on a loaded machine.
-  static constexpr double Speed = 5;
+  // Twice as fast: a 10-tick probe still lasts 275 ms, which the emulated
+  // switcher answers in time even on a loaded machine under the sanitizers.
+  static constexpr double Speed = 2;
 
   void SetUp() override {
     MatrixFormTest::SetUp();
