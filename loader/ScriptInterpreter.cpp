@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +19,7 @@
 #include "LoaderDefaults.h"
 #include "MainUnit.h"
 #include "Progress.h"
+#include "ReadFile.h"
 #include "ScriptArguments.h"
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
@@ -42,11 +42,6 @@ constexpr int WaitPromptRounds = 5;
 
 // The script the operator chose last; ScriptPath points at it.
 std::string pickedScriptPath;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 QString local(std::string_view text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -155,7 +150,7 @@ int32_t chooseFile(TRomcasterForm& form, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
   store(form.FileName, *word);
-  if (File(std::fopen(form.FileName.data(), "rb"))) {
+  if (ReadFile::Open(form.FileName.data())) {
     FileReady() = 1;
   } else {
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to open file ") + local(form.FileName.data()) +
@@ -357,7 +352,7 @@ int32_t TRomcasterForm::read_ini() {
   setStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
   const QString path = QString::fromLocal8Bit(ScriptPath ? ScriptPath : "");
-  const File file(ScriptPath ? std::fopen(ScriptPath, "rb") : nullptr);
+  const ReadFile::Handle file = ReadFile::Open(ScriptPath);
   const auto stopped = [this] {
     setStatus(*this, QStringLiteral(" "));
     enable_btns();
@@ -431,7 +426,7 @@ int32_t TRomcasterForm::read_ini() {
 }
 
 int32_t TRomcasterForm::get_date() {
-  const File file(std::fopen(FileName.data(), "rb"));
+  const ReadFile::Handle file = ReadFile::Open(FileName.data());
   if (!file) {
     Dialogs::ShowMessage(QStringLiteral("Error opening file ") + local(FileName.data()));
     return 0;

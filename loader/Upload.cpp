@@ -5,13 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 #include "Application.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "MainUnit.h"
 #include "Progress.h"
+#include "ReadFile.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
 #include "TTimer.h"
@@ -29,19 +29,12 @@ constexpr int UploadCommandInterval = 14000;
 // One buffer for every block of every upload.
 std::array<char, BlockSize> blockBuffer{};
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForReading(const char* name) { return File(std::fopen(name, "rb")); }
-
 QString nameOf(const std::array<char, 300>& fileName) { return QString::fromLocal8Bit(fileName.data()); }
 
 }  // namespace
 
 int32_t TRomcasterForm::get_file_checksum() {
-  const File file = openForReading(FileName.data());
+  const ReadFile::Handle file = ReadFile::Open(FileName.data());
   if (!file) {
     Dialogs::ShowMessage(QStringLiteral("Error opening file ") + nameOf(FileName) +
                          QStringLiteral(". Unable to get file checksum"));
@@ -81,10 +74,10 @@ void TRomcasterForm::UploadButtonClick() {
     ProgressForm->CancelRequested = 1;
     Dialogs::ShowMessage(QStringLiteral("Error opening ") + nameOf(FileName) + QStringLiteral(".\r"));
   };
-  if (!openForReading(FileName.data())) return cannotOpen();
+  if (!ReadFile::Open(FileName.data())) return cannotOpen();
   BlockCount = FileSize / BlockSize;
   const int32_t remainder = FileSize - BlockSize * BlockCount;
-  const File file = openForReading(FileName.data());
+  const ReadFile::Handle file = ReadFile::Open(FileName.data());
   if (!file) return cannotOpen();
 
   setLinkMenusVisible(false);

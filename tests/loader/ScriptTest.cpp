@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                    .script = "_LF missing.bin\n_LA 8000\n_LV V1\n_LD\n",
                    .sent = "",
                    .boxes = {"Error! Unable to open file missing.bin. Cannot upload file."}},
+        ScriptCase{.name = "UploadChainWithAFolderForTheFile",
+                   .script = "_LF .\n_LA 8000\n_LV V1\n_LD\n",
+                   .sent = "",
+                   .boxes = {"Error! Unable to open file .. Cannot upload file."}},
         ScriptCase{.name = "CsWithEmptyConditionMatchesAnEmptyReply",
                    .script = "_CS \"\" _SC \"X\"\n",
                    .sent = "X\r"},
@@ -146,11 +150,13 @@ using Script = LinkedFixture;
 
 TEST_F(Script, AFileThatCannotBeOpenedEndsTheRun) {
   linked();
-  RomcasterForm->ScriptPath = "absent.sld";
-  EXPECT_EQ(RomcasterForm->read_ini(), 0);
-  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening file absent.sld for read."});
-  EXPECT_EQ(status(), " ");
-  EXPECT_TRUE(ui().PickButton->isEnabled());
+  for (const char* path : {"absent.sld", "."}) {
+    RomcasterForm->ScriptPath = path;
+    EXPECT_EQ(RomcasterForm->read_ini(), 0);
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{QStringLiteral("Error opening file %1 for read.").arg(path)});
+    EXPECT_EQ(status(), " ");
+    EXPECT_TRUE(ui().PickButton->isEnabled());
+  }
 }
 
 TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
