@@ -5,11 +5,9 @@
 namespace ReadFile {
 
 Handle Open(const char* name) {
-  if (!name) return nullptr;
-  Handle file(std::fopen(name, "rb"));
   struct stat info {};
-  if (file && ::fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-  return file;
+  if (!name || ::stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  return Handle(std::fopen(name, "rb"));
 }
 
 }  // namespace ReadFile

@@ -10,8 +10,9 @@ struct Closer {
 };
 using Handle = std::unique_ptr<std::FILE, Closer>;
 
-// The file opened for binary reading; empty when it cannot be opened. A
-// folder counts as a file that cannot be opened: it has no bytes to read.
+// The file opened for binary reading; empty when it cannot be opened. Only
+// a plain file counts: a folder has no bytes to read, and a device or a pipe
+// may never end or never begin.
 Handle Open(const char* name);
 
 }  // namespace ReadFile

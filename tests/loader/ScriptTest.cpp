@@ -150,7 +150,7 @@ using Script = LinkedFixture;
 
 TEST_F(Script, AFileThatCannotBeOpenedEndsTheRun) {
   linked();
-  for (const char* path : {"absent.sld", "."}) {
+  for (const char* path : {"absent.sld", ".", "/dev/zero"}) {
     RomcasterForm->ScriptPath = path;
     EXPECT_EQ(RomcasterForm->read_ini(), 0);
     EXPECT_EQ(takeBoxTexts(), std::vector<QString>{QStringLiteral("Error opening file %1 for read.").arg(path)});
