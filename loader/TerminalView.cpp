@@ -9,12 +9,6 @@
 #include "TClientSocket.h"
 #include "ui_RomcasterForm.h"
 
-namespace {
-const QColor Silver{192, 192, 192};
-const QColor Green{0, 128, 0};
-const QColor Blue{0, 0, 255};
-}  // namespace
-
 void TRomcasterForm::VisibleMenuClick() {
   ui->VisibleMenu->setChecked(!ui->VisibleMenu->isChecked());
   SetClientHeight(ui->VisibleMenu->isChecked() ? 420 : 139);
@@ -22,16 +16,16 @@ void TRomcasterForm::VisibleMenuClick() {
 
 void TRomcasterForm::BackBlackMenuClick() { AdTerminal1->setColor(clBlack); }
 void TRomcasterForm::BackRedMenuClick() { AdTerminal1->setColor(clRed); }
-void TRomcasterForm::BackGreenMenuClick() { AdTerminal1->setColor(Green); }
-void TRomcasterForm::BackBlueMenuClick() { AdTerminal1->setColor(Blue); }
+void TRomcasterForm::BackGreenMenuClick() { AdTerminal1->setColor(clGreen); }
+void TRomcasterForm::BackBlueMenuClick() { AdTerminal1->setColor(clBlue); }
 void TRomcasterForm::BackWhiteMenuClick() { AdTerminal1->setColor(clWhite); }
 void TRomcasterForm::BackDefaultMenuClick() { AdTerminal1->setColor(clBlack); }
 void TRomcasterForm::TextBlackMenuClick() { AdTerminal1->setFontColor(clBlack); }
 void TRomcasterForm::TextRedMenuClick() { AdTerminal1->setFontColor(clRed); }
-void TRomcasterForm::TextGreenMenuClick() { AdTerminal1->setFontColor(Green); }
-void TRomcasterForm::TextBlueMenuClick() { AdTerminal1->setFontColor(Blue); }
+void TRomcasterForm::TextGreenMenuClick() { AdTerminal1->setFontColor(clGreen); }
+void TRomcasterForm::TextBlueMenuClick() { AdTerminal1->setFontColor(clBlue); }
 void TRomcasterForm::TextWhiteMenuClick() { AdTerminal1->setFontColor(clWhite); }
-void TRomcasterForm::TextDefaultMenuClick() { AdTerminal1->setFontColor(Silver); }
+void TRomcasterForm::TextDefaultMenuClick() { AdTerminal1->setFontColor(clSilver); }
 
 void TRomcasterForm::TerminalFonts1Click() {
   if (const auto font = Dialogs::ChooseFont(this, AdTerminal1->font())) AdTerminal1->setFont(*font);

@@ -9,3 +9,6 @@ inline const QColor clLime{0, 255, 0};
 inline const QColor clAqua{0, 255, 255};
 inline const QColor clBlack{0, 0, 0};
 inline const QColor clWhite{255, 255, 255};
+inline const QColor clGreen{0, 128, 0};
+inline const QColor clBlue{0, 0, 255};
+inline const QColor clSilver{192, 192, 192};
