@@ -34,8 +34,6 @@ namespace {
 
 constexpr int32_t SlotCount = 300;
 constexpr int32_t SlotCapacity = 209;  // characters a slot holds besides its NUL
-constexpr size_t LoadAddressLength = 49;
-constexpr size_t VersionLength = 89;
 constexpr size_t ReplyTextLength = 999;
 // Rounds of the two prompt probes of _WP before it gives up.
 constexpr int WaitPromptRounds = 5;
@@ -47,11 +45,14 @@ QString local(std::string_view text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Copies text into a NUL-terminated field, cut to what the field holds;
+// gives the length stored.
 template <size_t N>
-void store(std::array<char, N>& target, std::string_view text) {
+size_t store(std::array<char, N>& target, std::string_view text) {
   const std::string_view cut = LoaderDefaults::Limit(text, static_cast<int>(N - 1));
   std::memcpy(target.data(), cut.data(), cut.size());
   target[cut.size()] = '\0';
+  return cut.size();
 }
 
 void setStatus(TRomcasterForm& form, const QString& text) { form.ui->InfoStatusBar->setSimpleText(text); }
@@ -60,11 +61,7 @@ bool prompt(TRomcasterForm& form, const QByteArray& command) { return form.SendC
 
 // Runs the rest of a conditional line over the current slot, as a line of its own.
 int32_t runNested(TRomcasterForm& form, std::string_view rest) {
-  auto& slot = form.ScriptLines[static_cast<size_t>(ScriptLineIndex())];
-  const std::string_view cut = LoaderDefaults::Limit(rest, SlotCapacity);
-  std::memcpy(slot.data(), cut.data(), cut.size());
-  slot[cut.size()] = '\0';
-  ScriptLinePos() = static_cast<int32_t>(cut.size());
+  ScriptLinePos() = static_cast<int32_t>(store(form.ScriptLines[static_cast<size_t>(ScriptLineIndex())], rest));
   return form.ExecuteScriptLine();
 }
 
@@ -164,7 +161,7 @@ int32_t setLoadAddress(TRomcasterForm& form, std::string_view line) {
   FileReady() = 0;
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  store(form.LoadAddress, LoaderDefaults::Limit(*word, LoadAddressLength));
+  store(form.LoadAddress, *word);
   if (form.get_file_checksum() == 1) AddressReady() = 1;
   return 1;
 }
@@ -174,7 +171,7 @@ int32_t setVersion(TRomcasterForm& form, std::string_view line) {
   AddressReady() = 0;
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  store(form.VersionText, LoaderDefaults::Limit(ScriptArguments::UpperCaseLetters(*word), VersionLength));
+  store(form.VersionText, ScriptArguments::UpperCaseLetters(*word));
   if (std::strcmp(form.VersionText.data(), "DATE") == 0) form.get_date();
   VersionReady() = 1;
   return 1;
