@@ -84,6 +84,8 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   int32_t ConnectOnComPort(int32_t port);
   void CheckComMenuItem(bool checked);
   void ReadIPSaveFile();
+  // The status read and the redraw after it, run under the Busy guard.
+  void ReadAndShowStatus();
 
  public slots:
   // Main window (MatrixMainUnit.cpp).

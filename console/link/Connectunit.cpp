@@ -122,9 +122,9 @@ void TMatrixForm::DisconnectSerialCommunication1Click() {
   DisconnectSerialCommunication1->setEnabled(false);
 }
 
-void TMatrixForm::ReadfromVextrals1Click() {
-  if (Busy == 1) return;
-  Busy = 1;
+void TMatrixForm::ReadfromVextrals1Click() { RunGuarded([this] { ReadAndShowStatus(); }); }
+
+void TMatrixForm::ReadAndShowStatus() {
   if (PresetRecallPending) PresetRecallCancelButtonClick();
   MainStatusBar->setSimpleText(QStringLiteral("Querying Vextral. Please wait...."));
   Application::HourglassCursor();
@@ -144,7 +144,6 @@ void TMatrixForm::ReadfromVextrals1Click() {
     MainStatusBar->setSimpleText(QString());
     Application::ArrowCursor();
   }
-  Busy = 0;
 }
 
 void TMatrixForm::ReadIPSaveFile() {
