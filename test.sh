@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
+# One way of writing: the tree stays as clang-format leaves it.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs="$(nproc)"
 for variant in normal sanitize; do
   dir="build-tests-$variant"

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   SetSerialConnected(true);
 
   std::printf("full status read over RS-232 at %d baud, %d reads\n", Baud, reads);
-  std::printf("%6s %8s %8s %10s %10s %10s %8s %8s\n", "read", "sent", "replied", "wire ms", "reply ms",
-              "took ms", "ratio", "to reply");
+  std::printf("%6s %8s %8s %10s %10s %10s %8s %8s\n", "read", "sent", "replied", "wire ms", "reply ms", "took ms",
+              "ratio", "to reply");
   double totalRatio = 0;
   for (int r = 1; r <= reads; ++r) {
     sw.clearRecord();

@@ -55,8 +55,8 @@ Result upload(EmulatedLoaderUnit& unit) {
 
   Result r;
   const auto uploads = unit.uploads();
-  r.ok = doneMs >= 0 && ProgressForm->CancelRequested == 0 && uploads.size() == 1 &&
-         uploads[0].received == FileBytes && uploads[0].checksum == form.FileChecksum;
+  r.ok = doneMs >= 0 && ProgressForm->CancelRequested == 0 && uploads.size() == 1 && uploads[0].received == FileBytes &&
+         uploads[0].checksum == form.FileChecksum;
   r.transferSeconds = doneMs / 1000.0;
   r.callSeconds = callMs / 1000.0;
   return r;

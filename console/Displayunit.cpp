@@ -5,7 +5,9 @@
 #include "MatrixMainUnit.h"
 
 namespace {
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 }  // namespace
 
 QString ModelCaption(const ModelInfo& model) {

@@ -94,6 +94,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void MainPageControlChange();
 
   // Routing and reclockers (Outputunit.cpp, Inputunit.cpp).
+  // clang-format off
   void OutputButton1Click(); void OutputButton2Click(); void OutputButton3Click(); void OutputButton4Click();
   void OutputButton5Click(); void OutputButton6Click(); void OutputButton7Click(); void OutputButton8Click();
   void OutputButton9Click(); void OutputButton10Click(); void OutputButton11Click(); void OutputButton12Click();
@@ -102,21 +103,26 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void InputButton5Click(); void InputButton6Click(); void InputButton7Click(); void InputButton8Click();
   void InputButton9Click(); void InputButton10Click(); void InputButton11Click(); void InputButton12Click();
   void InputButton13Click(); void InputButton14Click(); void InputButton15Click(); void InputButton16Click();
+  // clang-format on
   void TakeButtonClick();
   void CancelTakeButtonClick();
   void ClearAllRoutingButtonClick();
+  // clang-format off
   void ReclockerCheckBox1Click(); void ReclockerCheckBox2Click(); void ReclockerCheckBox3Click(); void ReclockerCheckBox4Click();
   void ReclockerCheckBox5Click(); void ReclockerCheckBox6Click(); void ReclockerCheckBox7Click(); void ReclockerCheckBox8Click();
   void ReclockerCheckBox9Click(); void ReclockerCheckBox10Click(); void ReclockerCheckBox11Click(); void ReclockerCheckBox12Click();
   void ReclockerCheckBox13Click(); void ReclockerCheckBox14Click(); void ReclockerCheckBox15Click(); void ReclockerCheckBox16Click();
+  // clang-format on
 
   // Connection management and the watchdog (link/Connectunit.cpp).
   void FormShow();
   void ReadfromVextrals1Click();
   void SearchAllClick();
   void DisconnectSerialCommunication1Click();
+  // clang-format off
   void COM11Click(); void COM21Click(); void COM31Click(); void COM41Click();
   void N192001Click(); void N384001Click(); void N576001Click();
+  // clang-format on
   void SerialModeRadioGroupClick();
   void ApdComPort1PortOpen();
   void ApdComPort1PortClose();
@@ -132,6 +138,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void ApdComPort1TriggerAvail(int Count);
 
   // Names (Labelunit.cpp).
+  // clang-format off
   void InputLabelEdit1Exit(); void InputLabelEdit2Exit(); void InputLabelEdit3Exit(); void InputLabelEdit4Exit();
   void InputLabelEdit5Exit(); void InputLabelEdit6Exit(); void InputLabelEdit7Exit(); void InputLabelEdit8Exit();
   void InputLabelEdit9Exit(); void InputLabelEdit10Exit(); void InputLabelEdit11Exit(); void InputLabelEdit12Exit();
@@ -141,7 +148,9 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void InputLabelEdit7KeyPress(char Key); void InputLabelEdit8KeyPress(char Key); void InputLabelEdit9KeyPress(char Key);
   void InputLabelEdit10KeyPress(char Key); void InputLabelEdit11KeyPress(char Key); void InputLabelEdit12KeyPress(char Key);
   void InputLabelEdit13KeyPress(char Key); void InputLabelEdit14KeyPress(char Key); void InputLabelEdit15KeyPress(char Key);
+  // clang-format on
   void InputLabelEdit16KeyPress(char Key);
+  // clang-format off
   void OutputLabelEdit1Exit(); void OutputLabelEdit2Exit(); void OutputLabelEdit3Exit(); void OutputLabelEdit4Exit();
   void OutputLabelEdit5Exit(); void OutputLabelEdit6Exit(); void OutputLabelEdit7Exit(); void OutputLabelEdit8Exit();
   void OutputLabelEdit9Exit(); void OutputLabelEdit10Exit(); void OutputLabelEdit11Exit(); void OutputLabelEdit12Exit();
@@ -151,7 +160,9 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void OutputLabelEdit7KeyPress(char Key); void OutputLabelEdit8KeyPress(char Key); void OutputLabelEdit9KeyPress(char Key);
   void OutputLabelEdit10KeyPress(char Key); void OutputLabelEdit11KeyPress(char Key); void OutputLabelEdit12KeyPress(char Key);
   void OutputLabelEdit13KeyPress(char Key); void OutputLabelEdit14KeyPress(char Key); void OutputLabelEdit15KeyPress(char Key);
+  // clang-format on
   void OutputLabelEdit16KeyPress(char Key);
+  // clang-format off
   void GroupLabelEdit1Exit(); void GroupLabelEdit2Exit(); void GroupLabelEdit3Exit(); void GroupLabelEdit4Exit();
   void GroupLabelEdit5Exit(); void GroupLabelEdit6Exit(); void GroupLabelEdit7Exit(); void GroupLabelEdit8Exit();
   void GroupLabelEdit1KeyPress(char Key); void GroupLabelEdit2KeyPress(char Key); void GroupLabelEdit3KeyPress(char Key);
@@ -162,12 +173,14 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void PresetLabelEdit1KeyPress(char Key); void PresetLabelEdit2KeyPress(char Key); void PresetLabelEdit3KeyPress(char Key);
   void PresetLabelEdit4KeyPress(char Key); void PresetLabelEdit5KeyPress(char Key); void PresetLabelEdit6KeyPress(char Key);
   void PresetLabelEdit7KeyPress(char Key); void PresetLabelEdit8KeyPress(char Key);
+  // clang-format on
   void ResetInputLabelsButtonClick();
   void ResetOutputLabelsButtonClick();
   void ResetGroupLabelsButtonClick();
   void ResetPresetLabelsButtonClick();
 
   // Grouping (Groupingunit.cpp).
+  // clang-format off
   void GroupInputButton1Click(); void GroupInputButton2Click(); void GroupInputButton3Click(); void GroupInputButton4Click();
   void GroupInputButton5Click(); void GroupInputButton6Click(); void GroupInputButton7Click(); void GroupInputButton8Click();
   void GroupInputButton9Click(); void GroupInputButton10Click(); void GroupInputButton11Click(); void GroupInputButton12Click();
@@ -176,6 +189,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void GroupOutputButton5Click(); void GroupOutputButton6Click(); void GroupOutputButton7Click(); void GroupOutputButton8Click();
   void GroupOutputButton9Click(); void GroupOutputButton10Click(); void GroupOutputButton11Click(); void GroupOutputButton12Click();
   void GroupOutputButton13Click(); void GroupOutputButton14Click(); void GroupOutputButton15Click(); void GroupOutputButton16Click();
+  // clang-format on
   void GroupingRemoveButtonClick();
   void GroupingRemoveAllButtonClick();
   void GroupingRadioGroupClick();
@@ -186,6 +200,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void PresetsRecallButtonClick();
   void PresetRecallCancelButtonClick();
   void PresetRecallConfirmButtonClick();
+  // clang-format off
   void PresetButton1Click(); void PresetButton2Click(); void PresetButton3Click(); void PresetButton4Click();
   void PresetButton5Click(); void PresetButton6Click(); void PresetButton7Click(); void PresetButton8Click();
   void PresetSeqEnableCheckBox1Click(); void PresetSeqEnableCheckBox2Click(); void PresetSeqEnableCheckBox3Click();
@@ -195,6 +210,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void PresetSeqEdit5Exit(); void PresetSeqEdit6Exit(); void PresetSeqEdit7Exit(); void PresetSeqEdit8Exit();
   void PresetDelayEdit1Exit(); void PresetDelayEdit2Exit(); void PresetDelayEdit3Exit(); void PresetDelayEdit4Exit();
   void PresetDelayEdit5Exit(); void PresetDelayEdit6Exit(); void PresetDelayEdit7Exit(); void PresetDelayEdit8Exit();
+  // clang-format on
   void PresetSeqStartButtonClick();
   void PresetSeqStopButtonClick();
   void PresetSeqTimerTimer();

@@ -57,7 +57,7 @@ struct MatrixInfoRecord {
   uint8_t Reserved1[3];
   uint16_t ReclockerMask;  // bit 0 = output 1
   uint8_t Reserved6;
-  uint8_t VIState;  // 0 off, any other value on
+  uint8_t VIState;          // 0 off, any other value on
   char FirmwareVersion[6];  // NUL-terminated only when shorter than 6
   uint8_t ModelCode;
   uint8_t IPAddress[4];  // a.b.c.d in this order
@@ -131,9 +131,7 @@ constexpr bool IsPresetIndex(int v) { return v >= 0 && v < MaxPresets; }
 
 // A per-output or per-input loop bound (NumOutputs, NumInputs) kept within
 // the tables, whatever the count holds.
-constexpr int LoopBound(int count, int tableSize) {
-  return count < 0 ? 0 : count > tableSize ? tableSize : count;
-}
+constexpr int LoopBound(int count, int tableSize) { return count < 0 ? 0 : count > tableSize ? tableSize : count; }
 
 // The group output o belongs to, or NoneIndex when its entry names no group
 // (or o is no output).

@@ -10,10 +10,10 @@
 
 namespace LoaderDefaults {
 
-inline constexpr int MaxLineLength = 299;     // longer lines are cut
+inline constexpr int MaxLineLength = 299;  // longer lines are cut
 inline constexpr int MaxSignificantLines = 29;
-inline constexpr int ShortValueLength = 19;   // values handled in a 20-byte buffer
-inline constexpr int EntryCommandLength = 17; // CR LF is added in the same 20 bytes
+inline constexpr int ShortValueLength = 19;    // values handled in a 20-byte buffer
+inline constexpr int EntryCommandLength = 17;  // CR LF is added in the same 20 bytes
 inline constexpr int ScriptPathLength = 199;
 
 struct Line {

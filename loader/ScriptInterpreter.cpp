@@ -224,8 +224,9 @@ int32_t queryUnit(TRomcasterForm& form, std::string_view line) {
   Application::ProcessMessages();
   // A reply that ended without its prompt has no NUL: it ends where collection stopped.
   const auto& buffer = ReplyBuffer();
-  const size_t bound = ReplyTimedOut() ? std::min<size_t>(static_cast<size_t>(std::max(ReplyLength(), 0)), ReplyTextLength)
-                                       : ReplyTextLength;
+  const size_t bound = ReplyTimedOut()
+                           ? std::min<size_t>(static_cast<size_t>(std::max(ReplyLength(), 0)), ReplyTextLength)
+                           : ReplyTextLength;
   const std::string_view reply(buffer.data(), linked ? strnlen(buffer.data(), bound) : 0);
   QueryResponse() = ScriptArguments::WithoutLineEnds(reply);
   if (QueryResponse().empty()) Dialogs::ShowMessage(QStringLiteral("Error! No response detected with _QC command"));
@@ -253,8 +254,8 @@ int32_t askOperator(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToCr);
   if (!text) return 1;
   QueryAsked() = 1;
-  const auto answer = Dialogs::MessageBox(&form, local(*text), QStringLiteral("Romcaster - Query"),
-                                          Dialogs::Buttons::OkCancel);
+  const auto answer =
+      Dialogs::MessageBox(&form, local(*text), QStringLiteral("Romcaster - Query"), Dialogs::Buttons::OkCancel);
   QueryConfirmed() = answer == Dialogs::Answer::Ok ? 1 : 0;
   return 1;
 }
@@ -290,11 +291,11 @@ struct Command {
 };
 
 constexpr Command Commands[] = {
-    {"_SC", sendText},          {"_TC", enterLoaderMode},   {"_DM", showText},        {"_DY", delay},
-    {"_LP", setPostUploadPause}, {"_LC", setLoadCommand},   {"_LF", chooseFile},      {"_LA", setLoadAddress},
-    {"_LV", setVersion},        {"_LD", announceAndUpload}, {"_PC", setLoaderPrompt}, {"_QC", queryUnit},
-    {"_CE", branchIfEqual},     {"_CS", branchIfContains},  {"_FI", finish},          {"_DQ", askOperator},
-    {"_DO", branchIfOk},        {"_DC", branchIfCancel},    {"_WP", waitForPrompt},
+    {"_SC", sendText},           {"_TC", enterLoaderMode},   {"_DM", showText},        {"_DY", delay},
+    {"_LP", setPostUploadPause}, {"_LC", setLoadCommand},    {"_LF", chooseFile},      {"_LA", setLoadAddress},
+    {"_LV", setVersion},         {"_LD", announceAndUpload}, {"_PC", setLoaderPrompt}, {"_QC", queryUnit},
+    {"_CE", branchIfEqual},      {"_CS", branchIfContains},  {"_FI", finish},          {"_DQ", askOperator},
+    {"_DO", branchIfOk},         {"_DC", branchIfCancel},    {"_WP", waitForPrompt},
 };
 
 // Qt's form of a filter "description|patterns|description|patterns".
@@ -335,8 +336,8 @@ int32_t TRomcasterForm::ExecuteScriptLine() {
   Sleep(1);
   Application::ProcessMessages();
   const std::string_view name = std::string_view(line).substr(0, 3);
-  const auto command = std::find_if(std::begin(Commands), std::end(Commands),
-                                    [&](const Command& c) { return c.name == name; });
+  const auto command =
+      std::find_if(std::begin(Commands), std::end(Commands), [&](const Command& c) { return c.name == name; });
   if (command != std::end(Commands) && command->run(*this, line) == 0) return 0;
   ++ScriptLineIndex();
   ScriptLinePos() = 0;
@@ -416,8 +417,9 @@ int32_t TRomcasterForm::read_ini() {
   }
 
   setStatus(*this, QStringLiteral(" "));
-  setStatus(*this, ProgressForm->CancelRequested == 0 ? QStringLiteral("SUCCESS. Reading script file complete")
-                                                      : QStringLiteral("Script file reading terminated by user/error(s)."));
+  setStatus(*this, ProgressForm->CancelRequested == 0
+                       ? QStringLiteral("SUCCESS. Reading script file complete")
+                       : QStringLiteral("Script file reading terminated by user/error(s)."));
   enable_btns();
   return 1;
 }

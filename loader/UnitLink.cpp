@@ -170,8 +170,8 @@ void TRomcasterForm::CommandTimerTimer() {
     return;
   }
   if (ProgressForm) ProgressForm->CancelRequested = 1;
-  MessageText = QStringLiteral(
-      "Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
+  MessageText =
+      QStringLiteral("Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
   Dialogs::ShowMessage(MessageText);
   ReplyTimedOut() = 1;
   Application::ProcessMessages();

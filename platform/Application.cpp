@@ -20,7 +20,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 namespace Application {
 
-void SetTitle(const QString& title) { QApplication::setApplicationDisplayName(title); QApplication::setApplicationName(title); }
+void SetTitle(const QString& title) {
+  QApplication::setApplicationDisplayName(title);
+  QApplication::setApplicationName(title);
+}
 
 QString Title() { return QApplication::applicationName(); }
 

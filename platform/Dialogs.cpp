@@ -50,15 +50,9 @@ QMessageBox::Icon toQtIcon(Icon icon) {
 Answer showRealBox(const Box& box) {
   QMessageBox dialog(toQtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, box.owner);
   switch (box.buttons) {
-    case Buttons::Ok:
-      dialog.setStandardButtons(QMessageBox::Ok);
-      break;
-    case Buttons::OkCancel:
-      dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      break;
-    case Buttons::YesNo:
-      dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
+    case Buttons::Ok: dialog.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
   }
   switch (dialog.exec()) {
     case QMessageBox::Ok: return Answer::Ok;

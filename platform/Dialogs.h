@@ -58,8 +58,7 @@ void ShowMessage(const QString& text);
 
 // A box with caption, owner and buttons; returns the button pressed
 // (closing the box counts as No or Cancel).
-Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
-                  Icon icon = Icon::None);
+Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons, Icon icon = Icon::None);
 
 std::optional<QString> OpenFile(const FileRequest& request);
 std::optional<QString> SaveFile(const FileRequest& request);

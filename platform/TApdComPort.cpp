@@ -180,8 +180,7 @@ int TApdComPort::OutBuffUsed() {
   if (!port.isOpen()) return 0;
   qint64 used = port.bytesToWrite();
   int driverQueue = 0;
-  if (port.handle() >= 0 && ::ioctl(port.handle(), TIOCOUTQ, &driverQueue) == 0 && driverQueue > 0)
-    used += driverQueue;
+  if (port.handle() >= 0 && ::ioctl(port.handle(), TIOCOUTQ, &driverQueue) == 0 && driverQueue > 0) used += driverQueue;
   return static_cast<int>(std::min<qint64>(used, 1 << 30));
 }
 
@@ -258,8 +257,7 @@ void TApdComPort::deliver() {
 
 void TApdComPort::onError(QSerialPort::SerialPortError error) {
   switch (error) {
-    case QSerialPort::NoError:
-      return;
+    case QSerialPort::NoError: return;
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:

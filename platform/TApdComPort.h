@@ -128,7 +128,7 @@ class TApdComPort : public QObject {
 
   QSerialPort port;
   QByteArray inBuffer;
-  QByteArray undelivered;  // chunks not yet shown through OnChunk
+  QByteArray undelivered;       // chunks not yet shown through OnChunk
   QByteArray* watch = nullptr;  // what the running WaitForString has seen
   bool deliveryPending = false;
   bool hangUpPending = false;

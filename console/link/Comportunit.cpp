@@ -90,7 +90,9 @@ void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d) {
   FormatCommand("IPCONFIG %d %d %d %d\r", a, b, c, d);
   if (LinkUp()) SendFormatted(OverTcp::NoWait);
 }
-void SendRouteTemp(int32_t output, int32_t input) { SendCommand(OverTcp::Reply, "RTEMP %d %d\r", output + 1, input + 1); }
+void SendRouteTemp(int32_t output, int32_t input) {
+  SendCommand(OverTcp::Reply, "RTEMP %d %d\r", output + 1, input + 1);
+}
 void SendTake() { SendCommand(OverTcp::Reply, "TAKE 1\r"); }
 void SendCancelTake() { SendCommand(OverTcp::Reply, "TAKE 0\r"); }
 void SendReclock(int32_t output, int32_t on) { SendCommand(OverTcp::Reply, "RCLOCK %d %d\r", output + 1, on); }

@@ -25,7 +25,7 @@ void SendFactoryReset();
 void SendClearAll();
 void SendRecallPreset(int32_t preset, int32_t mode);
 void SendSavePreset(int32_t preset);
-void SendGroupClear(int32_t group);                                 // 200 = all groups
+void SendGroupClear(int32_t group);                                  // 200 = all groups
 void SendGroupAdd(int32_t group, int32_t output, int32_t input);     // 100 = none
 void SendGroupDelete(int32_t group, int32_t output, int32_t input);  // 100 = none
 

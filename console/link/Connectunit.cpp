@@ -122,7 +122,9 @@ void TMatrixForm::DisconnectSerialCommunication1Click() {
   DisconnectSerialCommunication1->setEnabled(false);
 }
 
-void TMatrixForm::ReadfromVextrals1Click() { RunGuarded([this] { ReadAndShowStatus(); }); }
+void TMatrixForm::ReadfromVextrals1Click() {
+  RunGuarded([this] { ReadAndShowStatus(); });
+}
 
 void TMatrixForm::ReadAndShowStatus() {
   if (PresetRecallPending) PresetRecallCancelButtonClick();
@@ -168,11 +170,13 @@ void TMatrixForm::ApdComPort1PortClose() { SerialPortOpen = 0; }
 void TMatrixForm::Timer1Timer() {
   Timer1->setEnabled(false);
   if (EthernetConnecting || EthernetConnected)
-    Dialogs::ShowMessage(QStringLiteral("Error! Timeout occured. Unable to communicate with Vextral. Please verify "
-                                        "that Ethernet is connected to Vextral."));
+    Dialogs::ShowMessage(
+        QStringLiteral("Error! Timeout occured. Unable to communicate with Vextral. Please verify "
+                       "that Ethernet is connected to Vextral."));
   else
-    Dialogs::ShowMessage(QStringLiteral("Error! Timeout occured. Unable to communicate with Vextral. Please verify "
-                                        "that Serial Port is connected to Vextral."));
+    Dialogs::ShowMessage(
+        QStringLiteral("Error! Timeout occured. Unable to communicate with Vextral. Please verify "
+                       "that Serial Port is connected to Vextral."));
   // Only now, with the message closed, do the guarded waits end.
   SetConnectTimedOut(true);
   SetReplyTimedOut(true);

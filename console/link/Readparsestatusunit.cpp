@@ -95,9 +95,7 @@ void ApplyMainInfo(int32_t pos) {
   MaskToFlags(form->MatrixInfo.ReclockerMask, form->NumOutputs, form->ReclockerOn);
 }
 
-void StoreOutputStatus(int32_t pos) {
-  CopyPayload(MatrixForm->RouteTable.data(), pos, 2 * OutputCount());
-}
+void StoreOutputStatus(int32_t pos) { CopyPayload(MatrixForm->RouteTable.data(), pos, 2 * OutputCount()); }
 
 void StorePrevOutputStatus(int32_t pos) { CopyPayload(MatrixForm->CommittedInput.data(), pos, OutputCount()); }
 
@@ -154,8 +152,7 @@ int32_t ReadAllStatus() {
     ShowReadError("VX Control unable to read Preset Status. (NOTE: VX Control settings will be invalid)");
   ShowProgress(".....");
   if (!ReadGroupStatus())
-    ShowReadError(
-        "VX Control unable to read Grouping Status. (NOTE: VX Control settings on Grouping will be invalid)");
+    ShowReadError("VX Control unable to read Grouping Status. (NOTE: VX Control settings on Grouping will be invalid)");
   ShowProgress("......");
   if (!ReadPresetGroupStatus())
     ShowReadError("VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)");

@@ -233,14 +233,14 @@ TEST_F(GroupingTest, BrokenGroupingFromTheSwitcherIsTakenAsItComes) {
     g.outputGroup[1] = 200;
     g.outputGroup[2] = 251;
     g.outputGroup[3] = 255;
-    g.outputGroup[4] = 0;       // group 1, whose output count says none
-    g.inputs[0][0] = 9;         // neither 0 nor 252
+    g.outputGroup[4] = 0;  // group 1, whose output count says none
+    g.inputs[0][0] = 9;    // neither 0 nor 252
     g.inputs[0][1] = 0;
-    g.inputs[5][2] = 5;         // group 6 has no output at all
+    g.inputs[5][2] = 5;  // group 6 has no output at all
     g.inputCount[0] = 127;
     g.memberCount[0] = -3;
     g.inputCount[5] = -1;
-    g.outputCount[7] = 4;       // group 8 claims outputs it has not
+    g.outputCount[7] = 4;  // group 8 claims outputs it has not
     g.memberCount[7] = 4;
     g.reserved[0] = 0x5A;
   });

@@ -181,10 +181,10 @@ TEST_F(MatrixFormTest, EditorsTakeTheirDesignedLengths) {
   }
   // The Labeling page's tab order: names, then the first three Reset
   // buttons, the preset names and their Reset button.
-  const std::vector<QWidget*> order{form->InputLabelEdit16, form->OutputLabelEdit1, form->OutputLabelEdit16,
-                                    form->GroupLabelEdit1, form->GroupLabelEdit8, form->ResetInputLabelsButton,
-                                    form->ResetOutputLabelsButton, form->ResetGroupLabelsButton,
-                                    form->PresetLabelEdit1, form->PresetLabelEdit8, form->ResetPresetLabelsButton};
+  const std::vector<QWidget*> order{
+      form->InputLabelEdit16, form->OutputLabelEdit1,       form->OutputLabelEdit16,       form->GroupLabelEdit1,
+      form->GroupLabelEdit8,  form->ResetInputLabelsButton, form->ResetOutputLabelsButton, form->ResetGroupLabelsButton,
+      form->PresetLabelEdit1, form->PresetLabelEdit8,       form->ResetPresetLabelsButton};
   for (size_t k = 0; k + 1 < order.size(); ++k) {
     if (k == 1 || k == 3 || k == 8) continue;  // within a family
     EXPECT_EQ(NextTabStop(order[k]), order[k + 1]) << order[k]->objectName().toStdString();

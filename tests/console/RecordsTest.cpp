@@ -28,8 +28,8 @@ std::vector<uint8_t> ToBytes(const Record& record) {
 }  // namespace
 
 TEST(Records, MainStatusFieldsSitAtTheirWireOffsets) {
-  const auto info = FromBytes<MatrixInfoRecord>({0x01, 0xAA, 0xBB, 0xCC, 0x05, 0x80, 0xDD, 0x02, '2', '.', '1', '0',
-                                                 0, 0, 20, 192, 168, 1, 200, 0xEE});
+  const auto info = FromBytes<MatrixInfoRecord>(
+      {0x01, 0xAA, 0xBB, 0xCC, 0x05, 0x80, 0xDD, 0x02, '2', '.', '1', '0', 0, 0, 20, 192, 168, 1, 200, 0xEE});
   EXPECT_EQ(info.FrontPanelLock, 1);
   EXPECT_EQ(info.ReclockerMask, 0x8005);  // low byte first
   EXPECT_EQ(info.VIState, 2);
@@ -45,7 +45,7 @@ TEST(Records, PresetAndRouteLayouts) {
   bytes[1] = 1;     // Current
   bytes[2] = 0x02;  // mask, low byte
   bytes[3] = 0x01;
-  bytes[4 + 2 * 3] = 4;  // output 4 routed from input 5 ...
+  bytes[4 + 2 * 3] = 4;      // output 4 routed from input 5 ...
   bytes[4 + 2 * 3 + 1] = 0;  // ... pending
   const auto preset = FromBytes<PresetRecord>(bytes);
   EXPECT_EQ(preset.ReclockerMask, 0x0102);
@@ -147,7 +147,7 @@ TEST(Records, CountsOutsideTheTablesStillBoundTheLoops) {
 TEST(Records, IndexFieldsOutsideTheirRangeNameNoEntry) {
   GroupingRecord grouping = EmptyGrouping();
   grouping.OutputGroup[0] = 3;
-  grouping.OutputGroup[1] = 8;    // a group above 7 from a switcher or a file
+  grouping.OutputGroup[1] = 8;  // a group above 7 from a switcher or a file
   grouping.OutputGroup[2] = 200;
   grouping.GroupInputs[3][5] = 3;
   grouping.GroupInputs[4][5] = 9;  // a row entry naming another group

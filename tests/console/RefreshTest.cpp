@@ -100,11 +100,11 @@ TEST_F(RefreshTest, VideoLabelShowsEachRouteState) {
     QColor colour;
   };
   const Case cases[] = {
-      {{4, 1}, "5", clLime},            // routed and committed
-      {{4, 0}, "5", clRed},             // pending route
-      {{NoneIndex, 0}, "--", clRed},    // pending disconnect
+      {{4, 1}, "5", clLime},              // routed and committed
+      {{4, 0}, "5", clRed},               // pending route
+      {{NoneIndex, 0}, "--", clRed},      // pending disconnect
       {{NoneIndex, 1}, "--", clBtnFace},  // unrouted and committed
-      {{15, 2}, "16", clLime},          // any Taken but 0 is committed
+      {{15, 2}, "16", clLime},            // any Taken but 0 is committed
   };
   for (const Case& c : cases) {
     form->RouteTable[2] = c.route;

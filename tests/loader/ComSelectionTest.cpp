@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString ItemFailure =
-    QStringLiteral("Unable to open Hardware thru COM ports. Select new COM port/check RS232 connection before proceeding");
+const QString ItemFailure = QStringLiteral(
+    "Unable to open Hardware thru COM ports. Select new COM port/check RS232 connection before proceeding");
 
 std::unique_ptr<EmulatedLoaderUnit> silentUnit(int com) {
   auto unit = EmulatedLoaderUnit::OnCom(com);

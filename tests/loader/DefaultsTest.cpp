@@ -122,156 +122,164 @@ QString field(QLineEdit* e) { return e->text(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DefaultsFile,
-    ::testing::Values(
-        DefaultsCase{"CommentsAndSectionsOnly", "[Serial]\n;ComPort=3\n\n[Mode]\n;Mode=automatic\n", nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       EXPECT_TRUE(boxes.empty());
-                       EXPECT_EQ(MainUnit::IniComPort(), 0);
-                       EXPECT_EQ(MainUnit::AutomaticMode(), 0);
-                       EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
-                       EXPECT_EQ(MainUnit::AppPromptChar(), '#');
-                       EXPECT_EQ(MainUnit::LoaderEntryCommand(), "LOADR\r\n");
-                     }},
-        DefaultsCase{"ComPortAndLineSettings", withLines({{1, "COM3"}, {2, "9600"}, {3, "7"}, {4, "2"}, {5, "2"}}, 5),
-                     nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       EXPECT_TRUE(boxes.empty());
-                       EXPECT_EQ(MainUnit::IniComPort(), 3);
-                       EXPECT_EQ(f.ApdComPort1->Baud(), 9600);
-                       EXPECT_EQ(f.ui->ComBaudLabel->text(), "9600");
-                       EXPECT_EQ(f.ApdComPort1->DataBits(), 7);
-                       EXPECT_EQ(f.ApdComPort1->Parity(), TParity::pEven);
-                       EXPECT_EQ(f.ApdComPort1->StopBits(), 2);
-                     }},
-        DefaultsCase{"InvalidLineSettingsChangeNothing",
-                     withLines({{1, "COM"}, {3, "9"}, {4, "5"}, {5, "3"}}, 5), nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       EXPECT_EQ(boxes, Boxes{BaudMessage});  // line 2 is "x"
-                       EXPECT_EQ(MainUnit::IniComPort(), 0);
-                       EXPECT_EQ(f.ApdComPort1->DataBits(), 8);
-                       EXPECT_EQ(f.ApdComPort1->Parity(), TParity::pNone);
-                       EXPECT_EQ(f.ApdComPort1->StopBits(), 1);
-                     }},
-        DefaultsCase{"EmptyBaudIsReportedAndBlankedBaudIsTaken", "a=1\nbaud=\nc=8\nd=0\ne=1\nf=\ng=\nh=\ni=\n"
-                                                                 "j=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nt=\n"
-                                                                 "u=\nv=\nw=\nx=\ny=\nz=\nbaud again= 57600\n",
-                     nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       // Line 27 is no baud line: only line 2 is reported.
-                       EXPECT_EQ(boxes, Boxes{BaudMessage});
-                       EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
-                     }},
-        DefaultsCase{"BaudBehindABlank", withLines({{1, "0"}, {2, " 57600"}}, 2), nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       EXPECT_TRUE(boxes.empty());
-                       EXPECT_EQ(f.ApdComPort1->Baud(), 57600);
-                       EXPECT_EQ(f.ui->ComBaudLabel->text(), "57600");
-                     }},
-        DefaultsCase{"UnattendedModeAndScriptPath",
-                     withLines({{2, "38400"}, {6, "  scripts/auto.sld"}, {7, " ../work"}, {8, "auto matic"}}, 8),
-                     nullptr,
-                     [](TRomcasterForm& f, const Boxes&) {
-                       EXPECT_EQ(MainUnit::AutomaticMode(), 1);
-                       EXPECT_EQ(MainUnit::AutoScriptPath(), "scripts/auto.sld");
-                       EXPECT_EQ(f.INIOpenDialogInitialDir, "../work");
-                     }},
-        DefaultsCase{"FourteenLinesSetOnlyTheNormalPrompt", withLines({{2, "38400"}, {14, " %"}}, 14), nullptr,
-                     [](TRomcasterForm&, const Boxes&) {
-                       EXPECT_EQ(MainUnit::AppPromptChar(), '%');
-                       EXPECT_EQ(MainUnit::LoaderPromptChar(), '>');
-                     }},
-        DefaultsCase{"PromptsEntryAndLoadCommands",
-                     withLines({{2, "38400"}, {14, "$$"}, {15, " ]"}, {19, " BOOT X"}, {24, " Load "}}, 24), nullptr,
-                     [](TRomcasterForm&, const Boxes&) {
-                       EXPECT_EQ(MainUnit::AppPromptChar(), '$');
-                       EXPECT_EQ(MainUnit::LoaderPromptChar(), ']');
-                       EXPECT_EQ(MainUnit::LoaderEntryCommand(), "BOOT X\r\n");
-                       EXPECT_EQ(MainUnit::LoadCommand(), "Load ");
-                     }},
-        DefaultsCase{"EmptyPromptAndCommandLinesKeepTheirValues",
-                     withLines({{2, "38400"}, {14, ""}, {15, "   "}, {19, "  "}, {24, ""}}, 24), nullptr,
-                     [](TRomcasterForm&, const Boxes&) {
-                       EXPECT_EQ(MainUnit::AppPromptChar(), '#');
-                       EXPECT_EQ(MainUnit::LoaderPromptChar(), '>');
-                       EXPECT_EQ(MainUnit::LoaderEntryCommand(), "LOADR\r\n");
-                       EXPECT_EQ(MainUnit::LoadCommand(), "LF");
-                     }},
-        DefaultsCase{"TrueInItsFormsOnLine25", withLines({{2, "38400"}, {25, " TRUE"}}, 25), nullptr,
-                     [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit::NoComProbe(), 1); }},
-        DefaultsCase{"TrueWithATrailingBlankOnLine25", withLines({{2, "38400"}, {25, "TRUE "}}, 25), nullptr,
-                     [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit::NoComProbe(), 0); }},
-        DefaultsCase{"AddressAndPortOfTheEthernetDialog",
-                     withLines({{2, "38400"}, {26, "10.1.2.3"}, {27, " 4001"}}, 27), nullptr,
-                     [](TRomcasterForm&, const Boxes&) {
-                       const auto& d = *ClientSocketForm->ui;
-                       EXPECT_EQ(field(d.IPEdit1) + "." + field(d.IPEdit2) + "." + field(d.IPEdit3) + "." +
-                                     field(d.IPEdit4),
-                                 "10.1.2.3");
-                       EXPECT_EQ(field(d.PortNumberTxEdit), "4001");
-                     }},
-        DefaultsCase{"OutOfRangeAddressAndPortChangeNoField",
-                     withLines({{2, "38400"}, {26, "1.2.3.256"}, {27, "10000"}}, 27), nullptr,
-                     [](TRomcasterForm&, const Boxes&) {
-                       const auto& d = *ClientSocketForm->ui;
-                       EXPECT_EQ(field(d.IPEdit1) + "." + field(d.IPEdit2) + "." + field(d.IPEdit3) + "." +
-                                     field(d.IPEdit4),
-                                 "192.168.0.100");
-                       EXPECT_EQ(field(d.PortNumberTxEdit), "3000");
-                     }},
-        DefaultsCase{"HideAlreadyHiddenTerminalChangesNothing", withLines({{2, "38400"}, {20, "0"}}, 20),
-                     [](TRomcasterForm& f) { f.VisibleMenuClick(); },
-                     [](TRomcasterForm& f, const Boxes&) {
-                       EXPECT_FALSE(f.ui->VisibleMenu->isChecked());
-                       EXPECT_EQ(f.ClientHeight(), 139);
-                     }},
-        DefaultsCase{"ShowHiddenTerminal", withLines({{2, "38400"}, {20, "1"}}, 20),
-                     [](TRomcasterForm& f) { f.VisibleMenuClick(); },
-                     [](TRomcasterForm& f, const Boxes&) {
-                       EXPECT_TRUE(f.ui->VisibleMenu->isChecked());
-                       EXPECT_EQ(f.ClientHeight(), 420);
-                     }},
-        DefaultsCase{"LettersOnLine20HideAndColoursComeFromTheMenus",
-                     withLines({{2, "38400"}, {20, "no"}, {21, "5"}, {22, "2"}}, 22), nullptr,
-                     [](TRomcasterForm& f, const Boxes&) {
-                       EXPECT_FALSE(f.ui->VisibleMenu->isChecked());
-                       EXPECT_EQ(f.AdTerminal1->color(), QColor(255, 255, 255));
-                       EXPECT_EQ(f.AdTerminal1->fontColor(), QColor(255, 0, 0));
-                     }},
-        DefaultsCase{"ColourDefaultsAndOutOfRangeColours",
-                     withLines({{2, "38400"}, {20, "7"}, {21, "x"}, {22, "6"}}, 22),
-                     [](TRomcasterForm& f) {
-                       f.BackBlueMenuClick();
-                       f.TextGreenMenuClick();
-                     },
-                     [](TRomcasterForm& f, const Boxes&) {
-                       EXPECT_TRUE(f.ui->VisibleMenu->isChecked());
-                       EXPECT_EQ(f.AdTerminal1->color(), QColor(0, 0, 0));        // 0: "Default"
-                       EXPECT_EQ(f.AdTerminal1->fontColor(), QColor(0, 128, 0));  // 6: nothing
-                     }},
-        DefaultsCase{"LastLineWithoutLineEnd", "a=COM2\nb=19200", nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       EXPECT_TRUE(boxes.empty());
-                       EXPECT_EQ(MainUnit::IniComPort(), 2);
-                       EXPECT_EQ(f.ApdComPort1->Baud(), 19200);
-                     }},
-        DefaultsCase{"StrayLineShiftsLaterSettings", "port=COM2\nstray text\nbaud=19200\n", nullptr,
-                     [](TRomcasterForm& f, const Boxes& boxes) {
-                       // The stray line is line 2: no baud is set and none reported;
-                       // 19200 lands on line 3 (data bits) and is ignored.
-                       EXPECT_TRUE(boxes.empty());
-                       EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
-                       EXPECT_EQ(f.ApdComPort1->DataBits(), 8);
-                     }},
-        DefaultsCase{"OverLongValuesAreCutToTheirLimits",
-                     withLines({{2, "38400"}, {6, QByteArray(1000, 'p')}, {19, QByteArray(40, 'E')},
-                                {24, QByteArray(40, 'L')}},
-                               24),
-                     nullptr,
-                     [](TRomcasterForm&, const Boxes& boxes) {
-                       EXPECT_TRUE(boxes.empty());
-                       EXPECT_EQ(MainUnit::AutoScriptPath(), std::string(199, 'p'));
-                       EXPECT_EQ(MainUnit::LoaderEntryCommand(), std::string(17, 'E') + "\r\n");
-                       EXPECT_EQ(MainUnit::LoadCommand(), std::string(19, 'L'));
-                     }}),
+    ::testing::Values(DefaultsCase{"CommentsAndSectionsOnly", "[Serial]\n;ComPort=3\n\n[Mode]\n;Mode=automatic\n",
+                                   nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     EXPECT_TRUE(boxes.empty());
+                                     EXPECT_EQ(MainUnit::IniComPort(), 0);
+                                     EXPECT_EQ(MainUnit::AutomaticMode(), 0);
+                                     EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
+                                     EXPECT_EQ(MainUnit::AppPromptChar(), '#');
+                                     EXPECT_EQ(MainUnit::LoaderEntryCommand(), "LOADR\r\n");
+                                   }},
+                      DefaultsCase{"ComPortAndLineSettings",
+                                   withLines({{1, "COM3"}, {2, "9600"}, {3, "7"}, {4, "2"}, {5, "2"}}, 5), nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     EXPECT_TRUE(boxes.empty());
+                                     EXPECT_EQ(MainUnit::IniComPort(), 3);
+                                     EXPECT_EQ(f.ApdComPort1->Baud(), 9600);
+                                     EXPECT_EQ(f.ui->ComBaudLabel->text(), "9600");
+                                     EXPECT_EQ(f.ApdComPort1->DataBits(), 7);
+                                     EXPECT_EQ(f.ApdComPort1->Parity(), TParity::pEven);
+                                     EXPECT_EQ(f.ApdComPort1->StopBits(), 2);
+                                   }},
+                      DefaultsCase{"InvalidLineSettingsChangeNothing",
+                                   withLines({{1, "COM"}, {3, "9"}, {4, "5"}, {5, "3"}}, 5), nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     EXPECT_EQ(boxes, Boxes{BaudMessage});  // line 2 is "x"
+                                     EXPECT_EQ(MainUnit::IniComPort(), 0);
+                                     EXPECT_EQ(f.ApdComPort1->DataBits(), 8);
+                                     EXPECT_EQ(f.ApdComPort1->Parity(), TParity::pNone);
+                                     EXPECT_EQ(f.ApdComPort1->StopBits(), 1);
+                                   }},
+                      DefaultsCase{"EmptyBaudIsReportedAndBlankedBaudIsTaken",
+                                   "a=1\nbaud=\nc=8\nd=0\ne=1\nf=\ng=\nh=\ni=\n"
+                                   "j=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nt=\n"
+                                   "u=\nv=\nw=\nx=\ny=\nz=\nbaud again= 57600\n",
+                                   nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     // Line 27 is no baud line: only line 2 is reported.
+                                     EXPECT_EQ(boxes, Boxes{BaudMessage});
+                                     EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
+                                   }},
+                      DefaultsCase{"BaudBehindABlank", withLines({{1, "0"}, {2, " 57600"}}, 2), nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     EXPECT_TRUE(boxes.empty());
+                                     EXPECT_EQ(f.ApdComPort1->Baud(), 57600);
+                                     EXPECT_EQ(f.ui->ComBaudLabel->text(), "57600");
+                                   }},
+                      DefaultsCase{
+                          "UnattendedModeAndScriptPath",
+                          withLines({{2, "38400"}, {6, "  scripts/auto.sld"}, {7, " ../work"}, {8, "auto matic"}}, 8),
+                          nullptr,
+                          [](TRomcasterForm& f, const Boxes&) {
+                            EXPECT_EQ(MainUnit::AutomaticMode(), 1);
+                            EXPECT_EQ(MainUnit::AutoScriptPath(), "scripts/auto.sld");
+                            EXPECT_EQ(f.INIOpenDialogInitialDir, "../work");
+                          }},
+                      DefaultsCase{"FourteenLinesSetOnlyTheNormalPrompt", withLines({{2, "38400"}, {14, " %"}}, 14),
+                                   nullptr,
+                                   [](TRomcasterForm&, const Boxes&) {
+                                     EXPECT_EQ(MainUnit::AppPromptChar(), '%');
+                                     EXPECT_EQ(MainUnit::LoaderPromptChar(), '>');
+                                   }},
+                      DefaultsCase{
+                          "PromptsEntryAndLoadCommands",
+                          withLines({{2, "38400"}, {14, "$$"}, {15, " ]"}, {19, " BOOT X"}, {24, " Load "}}, 24),
+                          nullptr,
+                          [](TRomcasterForm&, const Boxes&) {
+                            EXPECT_EQ(MainUnit::AppPromptChar(), '$');
+                            EXPECT_EQ(MainUnit::LoaderPromptChar(), ']');
+                            EXPECT_EQ(MainUnit::LoaderEntryCommand(), "BOOT X\r\n");
+                            EXPECT_EQ(MainUnit::LoadCommand(), "Load ");
+                          }},
+                      DefaultsCase{"EmptyPromptAndCommandLinesKeepTheirValues",
+                                   withLines({{2, "38400"}, {14, ""}, {15, "   "}, {19, "  "}, {24, ""}}, 24), nullptr,
+                                   [](TRomcasterForm&, const Boxes&) {
+                                     EXPECT_EQ(MainUnit::AppPromptChar(), '#');
+                                     EXPECT_EQ(MainUnit::LoaderPromptChar(), '>');
+                                     EXPECT_EQ(MainUnit::LoaderEntryCommand(), "LOADR\r\n");
+                                     EXPECT_EQ(MainUnit::LoadCommand(), "LF");
+                                   }},
+                      DefaultsCase{"TrueInItsFormsOnLine25", withLines({{2, "38400"}, {25, " TRUE"}}, 25), nullptr,
+                                   [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit::NoComProbe(), 1); }},
+                      DefaultsCase{"TrueWithATrailingBlankOnLine25", withLines({{2, "38400"}, {25, "TRUE "}}, 25),
+                                   nullptr,
+                                   [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit::NoComProbe(), 0); }},
+                      DefaultsCase{"AddressAndPortOfTheEthernetDialog",
+                                   withLines({{2, "38400"}, {26, "10.1.2.3"}, {27, " 4001"}}, 27), nullptr,
+                                   [](TRomcasterForm&, const Boxes&) {
+                                     const auto& d = *ClientSocketForm->ui;
+                                     EXPECT_EQ(field(d.IPEdit1) + "." + field(d.IPEdit2) + "." + field(d.IPEdit3) +
+                                                   "." + field(d.IPEdit4),
+                                               "10.1.2.3");
+                                     EXPECT_EQ(field(d.PortNumberTxEdit), "4001");
+                                   }},
+                      DefaultsCase{"OutOfRangeAddressAndPortChangeNoField",
+                                   withLines({{2, "38400"}, {26, "1.2.3.256"}, {27, "10000"}}, 27), nullptr,
+                                   [](TRomcasterForm&, const Boxes&) {
+                                     const auto& d = *ClientSocketForm->ui;
+                                     EXPECT_EQ(field(d.IPEdit1) + "." + field(d.IPEdit2) + "." + field(d.IPEdit3) +
+                                                   "." + field(d.IPEdit4),
+                                               "192.168.0.100");
+                                     EXPECT_EQ(field(d.PortNumberTxEdit), "3000");
+                                   }},
+                      DefaultsCase{"HideAlreadyHiddenTerminalChangesNothing", withLines({{2, "38400"}, {20, "0"}}, 20),
+                                   [](TRomcasterForm& f) { f.VisibleMenuClick(); },
+                                   [](TRomcasterForm& f, const Boxes&) {
+                                     EXPECT_FALSE(f.ui->VisibleMenu->isChecked());
+                                     EXPECT_EQ(f.ClientHeight(), 139);
+                                   }},
+                      DefaultsCase{"ShowHiddenTerminal", withLines({{2, "38400"}, {20, "1"}}, 20),
+                                   [](TRomcasterForm& f) { f.VisibleMenuClick(); },
+                                   [](TRomcasterForm& f, const Boxes&) {
+                                     EXPECT_TRUE(f.ui->VisibleMenu->isChecked());
+                                     EXPECT_EQ(f.ClientHeight(), 420);
+                                   }},
+                      DefaultsCase{"LettersOnLine20HideAndColoursComeFromTheMenus",
+                                   withLines({{2, "38400"}, {20, "no"}, {21, "5"}, {22, "2"}}, 22), nullptr,
+                                   [](TRomcasterForm& f, const Boxes&) {
+                                     EXPECT_FALSE(f.ui->VisibleMenu->isChecked());
+                                     EXPECT_EQ(f.AdTerminal1->color(), QColor(255, 255, 255));
+                                     EXPECT_EQ(f.AdTerminal1->fontColor(), QColor(255, 0, 0));
+                                   }},
+                      DefaultsCase{"ColourDefaultsAndOutOfRangeColours",
+                                   withLines({{2, "38400"}, {20, "7"}, {21, "x"}, {22, "6"}}, 22),
+                                   [](TRomcasterForm& f) {
+                                     f.BackBlueMenuClick();
+                                     f.TextGreenMenuClick();
+                                   },
+                                   [](TRomcasterForm& f, const Boxes&) {
+                                     EXPECT_TRUE(f.ui->VisibleMenu->isChecked());
+                                     EXPECT_EQ(f.AdTerminal1->color(), QColor(0, 0, 0));        // 0: "Default"
+                                     EXPECT_EQ(f.AdTerminal1->fontColor(), QColor(0, 128, 0));  // 6: nothing
+                                   }},
+                      DefaultsCase{"LastLineWithoutLineEnd", "a=COM2\nb=19200", nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     EXPECT_TRUE(boxes.empty());
+                                     EXPECT_EQ(MainUnit::IniComPort(), 2);
+                                     EXPECT_EQ(f.ApdComPort1->Baud(), 19200);
+                                   }},
+                      DefaultsCase{"StrayLineShiftsLaterSettings", "port=COM2\nstray text\nbaud=19200\n", nullptr,
+                                   [](TRomcasterForm& f, const Boxes& boxes) {
+                                     // The stray line is line 2: no baud is set and none reported;
+                                     // 19200 lands on line 3 (data bits) and is ignored.
+                                     EXPECT_TRUE(boxes.empty());
+                                     EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
+                                     EXPECT_EQ(f.ApdComPort1->DataBits(), 8);
+                                   }},
+                      DefaultsCase{
+                          "OverLongValuesAreCutToTheirLimits",
+                          withLines({{2, "38400"},
+                                     {6, QByteArray(1000, 'p')},
+                                     {19, QByteArray(40, 'E')},
+                                     {24, QByteArray(40, 'L')}},
+                                    24),
+                          nullptr,
+                          [](TRomcasterForm&, const Boxes& boxes) {
+                            EXPECT_TRUE(boxes.empty());
+                            EXPECT_EQ(MainUnit::AutoScriptPath(), std::string(199, 'p'));
+                            EXPECT_EQ(MainUnit::LoaderEntryCommand(), std::string(17, 'E') + "\r\n");
+                            EXPECT_EQ(MainUnit::LoadCommand(), std::string(19, 'L'));
+                          }}),
     [](const ::testing::TestParamInfo<DefaultsCase>& info) { return std::string(info.param.name); });
-

@@ -42,8 +42,9 @@ TEST(RomcasterProgram, UnattendedWithoutAnsweringPortShowsTheErrorAndExitsWithZe
             "[Serial]\r\nComPort=COM2\r\nBaud=38400\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
             "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=Automatic\r\n");
   const QString err = runRomcaster(dir);
-  EXPECT_TRUE(err.contains("box: [Romcaster] Error!! COM port communication failed. Please check RS232 "
-                           "connection/INI settings. Exiting application\n"))
+  EXPECT_TRUE(
+      err.contains("box: [Romcaster] Error!! COM port communication failed. Please check RS232 "
+                   "connection/INI settings. Exiting application\n"))
       << err.toStdString();
   EXPECT_EQ(err.count("box: "), 1) << err.toStdString();
 }

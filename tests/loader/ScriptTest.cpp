@@ -6,8 +6,8 @@
 #include <ctime>
 #include <map>
 
-#include "ScriptArguments.h"
 #include "LinkedFixture.h"
+#include "ScriptArguments.h"
 
 using Dialogs::Answer;
 
@@ -84,17 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                    .script = "_LF .\n_LA 8000\n_LV V1\n_LD\n",
                    .sent = "",
                    .boxes = {"Error! Unable to open file .. Cannot upload file."}},
-        ScriptCase{.name = "CsWithEmptyConditionMatchesAnEmptyReply",
-                   .script = "_CS \"\" _SC \"X\"\n",
-                   .sent = "X\r"},
+        ScriptCase{.name = "CsWithEmptyConditionMatchesAnEmptyReply", .script = "_CS \"\" _SC \"X\"\n", .sent = "X\r"},
         ScriptCase{.name = "CeWithEmptyConditionMatchesOnlyAnEmptyReply",
                    .script = "_CE \"\" _SC \"X\"\n_CS \"\" _SC \"Y\"\n",
                    .sent = "Y\r",
                    .response = "ok"},
-        ScriptCase{.name = "ConditionsMatchWholeOrPart",
-                   .script = "_CE \"V1\" _SC \"A\"\n_CE \"V1.2\"   _SC \"B\"\n_CS \"1.\" _SC \"C\"\n_CS \"v1\" _SC \"D\"\n",
-                   .sent = "B\rC\r",
-                   .response = "V1.2"},
+        ScriptCase{
+            .name = "ConditionsMatchWholeOrPart",
+            .script = "_CE \"V1\" _SC \"A\"\n_CE \"V1.2\"   _SC \"B\"\n_CS \"1.\" _SC \"C\"\n_CS \"v1\" _SC \"D\"\n",
+            .sent = "B\rC\r",
+            .response = "V1.2"},
         ScriptCase{.name = "EscapedLineEndsNeverMatch",
                    .script = "_CS \"\\r\" _SC \"A\"\n_CS \"\\n\" _SC \"B\"\n",
                    .sent = "",
@@ -134,13 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{.name = "LastFiWithoutLineEnd", .script = "_SC \"A\"\r\n_FI", .sent = "A\r"},
         ScriptCase{.name = "LoneCrIsPartOfTheLine", .script = "_SC \"A\rB\"\n", .sent = "A\rB\r"},
         ScriptCase{.name = "DmShowsItsText", .script = "_DM \"Power^Mcycle\"\n", .sent = "", .boxes = {"Power\rcycle"}},
-        ScriptCase{.name = "WatchdogTimeOutMidScript",
-                   .script = "_QC \"SLOW\"\n_SC \"AFTER\"\n",
-                   .sent = "SLOW\r",
-                   .boxes = {"Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.",
-                             "Error! No response detected with _QC command"},
-                   .status = Terminated,
-                   .silent = true},
+        ScriptCase{
+            .name = "WatchdogTimeOutMidScript",
+            .script = "_QC \"SLOW\"\n_SC \"AFTER\"\n",
+            .sent = "SLOW\r",
+            .boxes = {"Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.",
+                      "Error! No response detected with _QC command"},
+            .status = Terminated,
+            .silent = true},
         ScriptCase{.name = "OverlongLineIsCut",
                    .script = "_SC \"" + QByteArray(500, 'A') + "\"\n_SC \"B\"\n",
                    .sent = QByteArray(193, 'A') + "\rB\r"}),
@@ -194,7 +194,7 @@ TEST_F(Script, NumbersSetThePostUploadPauseAndVersionWordsAreCapitals) {
   struct {
     const char* line;
     int pauseMs;
-  } pauses[] = {{"_LP 0\n", 4000}, {"_LP abc\n", 4000}, {"_LP 7\n", 7000},
+  } pauses[] = {{"_LP 0\n", 4000},  {"_LP abc\n", 4000},           {"_LP 7\n", 7000},
                 {"_LP -3\n", 7000}, {"_LP 2000000000\n", 3600000}, {"_LP\n", 3600000}};
   for (const auto& p : pauses) {
     runScript(p.line);
@@ -323,7 +323,8 @@ TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   EXPECT_EQ(requests[0].directory, QDir::currentPath());
   EXPECT_EQ(requests[0].filter, "Script files (*.sld);;All files (*.*)");
   EXPECT_EQ(requests[0].kind, Dialogs::FileKind::Open);
-  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "PICKED"; }));
+  EXPECT_TRUE(
+      unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "PICKED"; }));
   EXPECT_EQ(MainUnit::ScriptLineIndex(), 1);
   EXPECT_EQ(status(), Success);
   EXPECT_TRUE(form.INIOpenDialogInitialDir.isEmpty());
@@ -385,12 +386,18 @@ TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderMode,
-    ::testing::Values(LoaderModeCase{"AlreadyInLoaderMode", true, false, "LOADR", 1, {}, false},
-                      LoaderModeCase{"EnteredWithTheEntryCommand", false, false, "LOADR", 1, {}, true},
-                      LoaderModeCase{"AnswersOnlyTheNormalPrompt", false, false, "NEVER", 0,
-                                     {"Error! Unit not in Loader Mode! Exiting script"}, true},
-                      LoaderModeCase{"Silent", false, true, "LOADR", 0,
-                                     {"Error! Unable to get response from unit(_TC)! Exiting script"}, true}),
+    ::testing::Values(
+        LoaderModeCase{"AlreadyInLoaderMode", true, false, "LOADR", 1, {}, false},
+        LoaderModeCase{"EnteredWithTheEntryCommand", false, false, "LOADR", 1, {}, true},
+        LoaderModeCase{"AnswersOnlyTheNormalPrompt",
+                       false,
+                       false,
+                       "NEVER",
+                       0,
+                       {"Error! Unit not in Loader Mode! Exiting script"},
+                       true},
+        LoaderModeCase{
+            "Silent", false, true, "LOADR", 0, {"Error! Unable to get response from unit(_TC)! Exiting script"}, true}),
     [](const ::testing::TestParamInfo<LoaderModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {

@@ -6,8 +6,9 @@
 #include "TAdTerminal.h"
 
 namespace {
-const QByteArray EthernetOnly = "a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\n"
-                                "t=\nu=\nv=\nw=\nx=\ny=TRUE\n";
+const QByteArray EthernetOnly =
+    "a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\n"
+    "t=\nu=\nv=\nw=\nx=\ny=TRUE\n";
 }
 
 using StartTest = LoaderFixture;
@@ -93,7 +94,8 @@ TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   script.close();
   TRomcasterForm& form = start();
   EXPECT_STREQ(form.ScriptPath, "auto.sld");
-  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "HELLO"; }));
+  EXPECT_TRUE(
+      unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "HELLO"; }));
   EXPECT_TRUE(form.isEnabled());
   EXPECT_EQ(status(), " ");
   EXPECT_FALSE(ui().ComCheckBox->isEnabled());
@@ -155,7 +157,8 @@ TEST_F(StartTest, ClosingDuringAnUploadAsksAndNoKeepsTheProgram) {
   form.close();
   auto boxes = TestResponder::instance().takeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "File upload in progress.\rAre you sure you want to cancel upload and exit the application?");
+  EXPECT_EQ(boxes[0].text,
+            "File upload in progress.\rAre you sure you want to cancel upload and exit the application?");
   EXPECT_EQ(boxes[0].caption, "Loader GUI : Confirm Exit");
   EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::YesNo);
   EXPECT_EQ(boxes[0].owner, &form);
@@ -204,8 +207,9 @@ TEST_F(StartTest, MainWindowStartsAsDesigned) {
 
   QStringList com;
   for (QAction* a : ui().COMPortMenu->actions()) com << (a->isSeparator() ? "-" : a->text());
-  EXPECT_EQ(com.join(' '), "None COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8 COM9 COM10 COM11 COM12 COM13 COM14 "
-                           "COM15 COM16 - Search");
+  EXPECT_EQ(com.join(' '),
+            "None COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8 COM9 COM10 COM11 COM12 COM13 COM14 "
+            "COM15 COM16 - Search");
   QStringList baud;
   for (QAction* a : ui().Baud1->actions()) baud << a->text();
   EXPECT_EQ(baud.join(' '), "1200 2400 9600 19200 38400 57600 115200");

@@ -10,9 +10,9 @@ QByteArray reply() { return QByteArray(MainUnit::ReplyBuffer().data()); }
 
 struct PromptCase {
   const char* name;
-  char expected;        // ExpectedPrompt during the exchange
-  int minIndex;         // PromptMinIndex
-  const char* answer;   // what the unit answers the query with (its prompt follows)
+  char expected;       // ExpectedPrompt during the exchange
+  int minIndex;        // PromptMinIndex
+  const char* answer;  // what the unit answers the query with (its prompt follows)
   bool tcp;
   const char* collected;
 };
@@ -43,16 +43,16 @@ TEST_P(PromptEndsReply, CollectsUpToThePrompt) {
   EXPECT_FALSE(form.CommandTimer->enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PromptEndsReply,
-    ::testing::Values(
-        // The unit answers "\r\n" + answer + "\r\n" + prompt in one chunk.
-        PromptCase{"SerialNormalPrompt", '#', 0, "V1.2", false, "\r\nV1.2\r\n"},
-        PromptCase{"SerialLoaderPrompt", '>', 0, "V1.2", false, "\r\nV1.2\r\n"},
-        PromptCase{"SerialEitherPromptEnds", '>', 0, "ab#cd", false, "\r\nab"},
-        PromptCase{"SerialEarlyPromptIsData", '>', 10, "ab>cdefghijk", false, "\r\nab>cdefghijk\r\n"},
-        PromptCase{"TcpOnlyTheExpectedPromptEnds", '>', 0, "x#y", true, "\r\nx#y\r\n"}),
-    [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PromptEndsReply,
+                         ::testing::Values(
+                             // The unit answers "\r\n" + answer + "\r\n" + prompt in one chunk.
+                             PromptCase{"SerialNormalPrompt", '#', 0, "V1.2", false, "\r\nV1.2\r\n"},
+                             PromptCase{"SerialLoaderPrompt", '>', 0, "V1.2", false, "\r\nV1.2\r\n"},
+                             PromptCase{"SerialEitherPromptEnds", '>', 0, "ab#cd", false, "\r\nab"},
+                             PromptCase{"SerialEarlyPromptIsData", '>', 10, "ab>cdefghijk", false,
+                                        "\r\nab>cdefghijk\r\n"},
+                             PromptCase{"TcpOnlyTheExpectedPromptEnds", '>', 0, "x#y", true, "\r\nx#y\r\n"}),
+                         [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
   {

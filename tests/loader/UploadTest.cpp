@@ -28,8 +28,7 @@ uint16_t sum16(const QByteArray& bytes) {
 
 const QString NoPromptAfterUpload =
     QStringLiteral("Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script.");
-const QString Incomplete =
-    QStringLiteral("Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.");
+const QString Incomplete = QStringLiteral("Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.");
 
 }  // namespace
 
@@ -67,7 +66,8 @@ TEST_F(Upload, ChecksumSizeAndCommandLine) {
   } cases[] = {
       {"Example", QByteArray(5000, char{14}), "8000", "V1", "LF", "LF 8000 5000 1170 V1\r"},
       {"Empty", QByteArray(), "8000", "V1", "LF", "LF 8000 0 0 V1\r"},
-      {"AllOnes", QByteArray(300, '\xff'), "0x00FF", "3/22/2005_9:05:06", "LOAD", "LOAD 0x00FF 300 2ad4 3/22/2005_9:05:06\r"},
+      {"AllOnes", QByteArray(300, '\xff'), "0x00FF", "3/22/2005_9:05:06", "LOAD",
+       "LOAD 0x00FF 300 2ad4 3/22/2005_9:05:06\r"},
   };
   for (const auto& c : cases) {
     MainUnit::LoadCommand() = c.loadCommand;
@@ -162,7 +162,8 @@ TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
   const auto uploads = unit->uploads();
   ASSERT_EQ(uploads.size(), 1u);
-  const std::string line = "LF 8000 " + std::to_string(size) + " " + QByteArray::number(sum16(content), 16).toStdString() + " V1.0";
+  const std::string line =
+      "LF 8000 " + std::to_string(size) + " " + QByteArray::number(sum16(content), 16).toStdString() + " V1.0";
   EXPECT_EQ(uploads[0].commandLine, line);
   EXPECT_EQ(uploads[0].received, size);
   EXPECT_EQ(uploads[0].checksum, sum16(content));

@@ -35,8 +35,8 @@ std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnTcp(const std::string&
   where.sin_port = htons(static_cast<uint16_t>(port));
   ::inet_pton(AF_INET, address.c_str(), &where.sin_addr);
   // Loopback only.
-  if ((ntohl(where.sin_addr.s_addr) >> 24) == 127 && ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 &&
-      ::listen(s, 4) == 0) {
+  if ((ntohl(where.sin_addr.s_addr) >> 24) == 127 &&
+      ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && ::listen(s, 4) == 0) {
     socklen_t len = sizeof where;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&where), &len);
     unit->tcpPort = ntohs(where.sin_port);

@@ -35,12 +35,18 @@ class EmulatedSwitcher {
     std::lock_guard<std::mutex> lock(mutex);
     return f(protocol);
   }
-  emu::SwitcherState state() { return with([](emu::SwitcherProtocol& p) { return p.state; }); }
+  emu::SwitcherState state() {
+    return with([](emu::SwitcherProtocol& p) { return p.state; });
+  }
   void setFaults(const emu::Faults& faults) {
     with([&](emu::SwitcherProtocol& p) { p.faults = faults; });
   }
-  std::vector<QByteArray> lines() { return with([](emu::SwitcherProtocol& p) { return p.lines; }); }
-  QByteArray received() { return with([](emu::SwitcherProtocol& p) { return p.received; }); }
+  std::vector<QByteArray> lines() {
+    return with([](emu::SwitcherProtocol& p) { return p.lines; });
+  }
+  QByteArray received() {
+    return with([](emu::SwitcherProtocol& p) { return p.received; });
+  }
   void clearRecord();
   // Waits (real time) until at least n lines have come.
   bool waitForLines(size_t n, int timeoutMs);

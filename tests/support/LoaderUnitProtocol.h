@@ -17,8 +17,8 @@ struct UploadRecord {
   std::string command, address, version;
   long long announcedSize = 0;
   unsigned long announcedChecksum = 0;
-  long long received = 0;   // raw bytes taken so far
-  uint16_t checksum = 0;    // 16-bit sum of the raw bytes taken
+  long long received = 0;  // raw bytes taken so far
+  uint16_t checksum = 0;   // 16-bit sum of the raw bytes taken
   bool complete() const { return received >= announcedSize; }
 };
 
@@ -27,20 +27,20 @@ class LoaderUnitProtocol {
   // Settings.
   char normalPrompt = '#';
   char loaderPrompt = '>';
-  std::string entryCommand = "LOADR";  // the line that enters loader mode
-  std::string loadCommand = "LF";      // first word of an upload line
+  std::string entryCommand = "LOADR";          // the line that enters loader mode
+  std::string loadCommand = "LF";              // first word of an upload line
   std::map<std::string, std::string> answers;  // a line and the text it answers
-  bool echo = false;         // echo every byte of a line back
-  bool silent = false;       // fault: answers nothing at all
-  bool otherPrompt = false;  // fault: answers with the other mode's prompt
-  bool promptAfterUpload = true;  // "\r\n" and the prompt once an upload is complete
-  int hangUpAfterLines = -1;      // fault: the line goes away once this many lines came
+  bool echo = false;                           // echo every byte of a line back
+  bool silent = false;                         // fault: answers nothing at all
+  bool otherPrompt = false;                    // fault: answers with the other mode's prompt
+  bool promptAfterUpload = true;               // "\r\n" and the prompt once an upload is complete
+  int hangUpAfterLines = -1;                   // fault: the line goes away once this many lines came
 
   // State and record.
   bool loaderMode = false;
   std::vector<std::string> lines;  // every line received, without its line end
   std::vector<UploadRecord> uploads;
-  QByteArray received;             // every byte received, raw bytes included
+  QByteArray received;  // every byte received, raw bytes included
 
   // Takes bytes from the loader; returns what the unit sends back.
   QByteArray feed(const QByteArray& bytes);

@@ -94,14 +94,14 @@ struct SwitcherState {
 
 // Fault switches; words are a line's first word ("" is the bare CR).
 struct Faults {
-  bool silent = false;                    // answers nothing at all
-  std::set<std::string> noPromptFor;      // these lines get no answer
-  std::set<std::string> noMarkerFor;      // status replies without the 0x01 marker
-  std::set<std::string> cutOffFor;        // status replies that stop midway
+  bool silent = false;                            // answers nothing at all
+  std::set<std::string> noPromptFor;              // these lines get no answer
+  std::set<std::string> noMarkerFor;              // status replies without the 0x01 marker
+  std::set<std::string> cutOffFor;                // status replies that stop midway
   std::map<std::string, QByteArray> rawReplyFor;  // sent instead of the answer
-  std::optional<std::string> hangUpOn;    // the device goes away on this line (mid-reply for a query)
-  QByteArray leading;                     // bytes before every status reply's marker
-  int baud = 0;                           // pace every byte at this rate (10 bits a byte); 0 = at once
+  std::optional<std::string> hangUpOn;            // the device goes away on this line (mid-reply for a query)
+  QByteArray leading;                             // bytes before every status reply's marker
+  int baud = 0;                                   // pace every byte at this rate (10 bits a byte); 0 = at once
 };
 
 struct Response {
@@ -128,7 +128,7 @@ class SwitcherProtocol {
   void recountGroups(Grouping& g) const;
   void clearGroup(int g);
 
-  QByteArray pending;  // a line not yet ended by CR
+  QByteArray pending;   // a line not yet ended by CR
   SwitcherState saved;  // what UPSYS stored
 };
 

@@ -26,8 +26,7 @@ void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
   if (message.contains("does not support propagateSizeHints")) return;
   if (message.contains("does not support raise()")) return;  // showing a stay-on-top window
   fprintf(stderr, "qt warning: %s\n", text.c_str());
-  if (::testing::UnitTest::GetInstance()->current_test_info())
-    ADD_FAILURE() << "Qt warning: " << text;
+  if (::testing::UnitTest::GetInstance()->current_test_info()) ADD_FAILURE() << "Qt warning: " << text;
   if (type == QtFatalMsg) std::abort();
 }
 

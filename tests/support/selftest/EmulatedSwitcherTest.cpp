@@ -4,8 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "EmulatedSwitcher.h"
 #include "SwitcherProtocol.h"
