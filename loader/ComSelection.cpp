@@ -78,10 +78,10 @@ void TRomcasterForm::ReportComOpenFailure() {
   if (!ApdComPort1->Open() && !ApdComPort1->setOpen(true)) ApdComPort1->setOpen(false);
   if (ApdComPort1->Open()) ui->ComNumberLabel->setText(QString::number(ApdComPort1->ComNumber()));
   disable_btns();
-  setMonitoring(false);
+  SetMonitoring(false);
 }
 
-void TRomcasterForm::comItemClick(int n) {
+void TRomcasterForm::ComItemClick(int n) {
   const QString number = QString::number(n);
   Application::HourglassCursor();
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Checking COM ") + number + QStringLiteral(".... Please wait.... "));
@@ -90,7 +90,7 @@ void TRomcasterForm::comItemClick(int n) {
     ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
     AdTerminal1->Clear();
     ui->ComCheckBox->setChecked(true);
-    setMonitoring(true);
+    SetMonitoring(true);
     enable_btns();
   } else {
     ui->InfoStatusBar->setSimpleText(QStringLiteral(
@@ -98,7 +98,7 @@ void TRomcasterForm::comItemClick(int n) {
     Dialogs::ShowMessage(QStringLiteral("Error! Cannot establish communication using COM ") + number +
                          QStringLiteral(". Please check RS232 connection"));
     if (rc == 0) {
-      setMonitoring(true);
+      SetMonitoring(true);
       enable_btns();
     } else {
       disable_btns();
@@ -108,22 +108,22 @@ void TRomcasterForm::comItemClick(int n) {
   Application::ArrowCursor();
 }
 
-void TRomcasterForm::COM1MenuClick() { comItemClick(1); }
-void TRomcasterForm::COM2MenuClick() { comItemClick(2); }
-void TRomcasterForm::COM31Click() { comItemClick(3); }
-void TRomcasterForm::COM32Click() { comItemClick(4); }
-void TRomcasterForm::COM33Click() { comItemClick(5); }
-void TRomcasterForm::COM34Click() { comItemClick(6); }
-void TRomcasterForm::COM35Click() { comItemClick(7); }
-void TRomcasterForm::COM36Click() { comItemClick(8); }
-void TRomcasterForm::COM91Click() { comItemClick(9); }
-void TRomcasterForm::COM101Click() { comItemClick(10); }
-void TRomcasterForm::COM111Click() { comItemClick(11); }
-void TRomcasterForm::COM121Click() { comItemClick(12); }
-void TRomcasterForm::COM131Click() { comItemClick(13); }
-void TRomcasterForm::COM141Click() { comItemClick(14); }
-void TRomcasterForm::COM151Click() { comItemClick(15); }
-void TRomcasterForm::COM161Click() { comItemClick(16); }
+void TRomcasterForm::COM1MenuClick() { ComItemClick(1); }
+void TRomcasterForm::COM2MenuClick() { ComItemClick(2); }
+void TRomcasterForm::COM31Click() { ComItemClick(3); }
+void TRomcasterForm::COM32Click() { ComItemClick(4); }
+void TRomcasterForm::COM33Click() { ComItemClick(5); }
+void TRomcasterForm::COM34Click() { ComItemClick(6); }
+void TRomcasterForm::COM35Click() { ComItemClick(7); }
+void TRomcasterForm::COM36Click() { ComItemClick(8); }
+void TRomcasterForm::COM91Click() { ComItemClick(9); }
+void TRomcasterForm::COM101Click() { ComItemClick(10); }
+void TRomcasterForm::COM111Click() { ComItemClick(11); }
+void TRomcasterForm::COM121Click() { ComItemClick(12); }
+void TRomcasterForm::COM131Click() { ComItemClick(13); }
+void TRomcasterForm::COM141Click() { ComItemClick(14); }
+void TRomcasterForm::COM151Click() { ComItemClick(15); }
+void TRomcasterForm::COM161Click() { ComItemClick(16); }
 
 void TRomcasterForm::SearchAllMenuClick() {
   if (process_com() == -1) {
@@ -131,7 +131,7 @@ void TRomcasterForm::SearchAllMenuClick() {
     return;
   }
   ui->ComCheckBox->setEnabled(false);
-  setMonitoring(true);
+  SetMonitoring(true);
   enable_btns();
 }
 
@@ -146,18 +146,18 @@ void TRomcasterForm::NoneMenuClick() {
   Application::ArrowCursor();
 }
 
-void TRomcasterForm::baudItemClick(int rate) {
+void TRomcasterForm::BaudItemClick(int rate) {
   ApdComPort1->setBaud(rate);
   ui->ComBaudLabel->setText(QString::number(ApdComPort1->Baud()));
 }
 
-void TRomcasterForm::N12001Click() { baudItemClick(1200); }
-void TRomcasterForm::N24001Click() { baudItemClick(2400); }
-void TRomcasterForm::N96001Click() { baudItemClick(9600); }
-void TRomcasterForm::N192001Click() { baudItemClick(19200); }
-void TRomcasterForm::N384001Click() { baudItemClick(38400); }
-void TRomcasterForm::N576001Click() { baudItemClick(57600); }
-void TRomcasterForm::N1152001Click() { baudItemClick(115200); }
+void TRomcasterForm::N12001Click() { BaudItemClick(1200); }
+void TRomcasterForm::N24001Click() { BaudItemClick(2400); }
+void TRomcasterForm::N96001Click() { BaudItemClick(9600); }
+void TRomcasterForm::N192001Click() { BaudItemClick(19200); }
+void TRomcasterForm::N384001Click() { BaudItemClick(38400); }
+void TRomcasterForm::N576001Click() { BaudItemClick(57600); }
+void TRomcasterForm::N1152001Click() { BaudItemClick(115200); }
 
 void TRomcasterForm::ComCheckBoxClick() {
   const bool checked = ui->ComCheckBox->isChecked();

@@ -6,12 +6,12 @@ namespace LoaderDefaults {
 
 namespace {
 
-bool significant(const std::string& line) { return !line.empty() && line[0] != ';' && line[0] != '['; }
+bool Significant(const std::string& line) { return !line.empty() && line[0] != ';' && line[0] != '['; }
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A sign and digits from pos on; pos moves behind them. nullopt without digits.
-std::optional<int> scanInteger(std::string_view text, size_t& pos) {
+std::optional<int> ScanInteger(std::string_view text, size_t& pos) {
   size_t p = pos;
   bool negative = false;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
@@ -37,7 +37,7 @@ std::vector<Line> SignificantLines(const QByteArray& content) {
   const auto endLine = [&] {
     if (!current.empty() && current.back() == '\r') current.pop_back();
     if (current.size() > static_cast<size_t>(MaxLineLength)) current.resize(MaxLineLength);
-    if (significant(current)) {
+    if (Significant(current)) {
       Line line;
       line.number = number++;
       if (const auto eq = current.find('='); eq != std::string::npos) {
@@ -64,7 +64,7 @@ std::vector<Line> SignificantLines(const QByteArray& content) {
 int Integer(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size() && text[pos] == ' ') ++pos;
-  return scanInteger(text, pos).value_or(0);
+  return ScanInteger(text, pos).value_or(0);
 }
 
 std::string_view RestAfterBlanks(std::string_view value) {
@@ -80,7 +80,7 @@ int ComPort(std::string_view value) {
   const auto first = value.find_first_of("123456789");
   if (first == std::string_view::npos) return 0;
   size_t pos = first;
-  return scanInteger(value, pos).value_or(0);
+  return ScanInteger(value, pos).value_or(0);
 }
 
 std::optional<int> BaudRate(std::string_view value) {
@@ -110,8 +110,8 @@ std::optional<std::array<int, 4>> IpAddress(std::string_view value) {
       if (pos >= text.size() || text[pos] != '.') return std::nullopt;
       ++pos;
     }
-    while (pos < text.size() && isSpace(text[pos])) ++pos;  // as "%d" does
-    const auto part = scanInteger(text, pos);
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;  // as "%d" does
+    const auto part = ScanInteger(text, pos);
     if (!part || *part < 0 || *part > 255) return std::nullopt;
     parts[i] = *part;
   }
@@ -121,8 +121,8 @@ std::optional<std::array<int, 4>> IpAddress(std::string_view value) {
 std::optional<int> TcpPort(std::string_view value) {
   const std::string_view text = Limit(RestAfterBlanks(value), ShortValueLength);
   size_t pos = 0;
-  while (pos < text.size() && isSpace(text[pos])) ++pos;
-  const auto port = scanInteger(text, pos);
+  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  const auto port = ScanInteger(text, pos);
   if (!port || *port < 0 || *port > 9999) return std::nullopt;
   return port;
 }

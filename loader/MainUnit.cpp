@@ -177,7 +177,7 @@ void TRomcasterForm::enable_btns() {
   AdTerminal1->setFocus();
 }
 
-void TRomcasterForm::setMonitoring(bool on) { ApdSLController1->setMonitoring(on); }
+void TRomcasterForm::SetMonitoring(bool on) { ApdSLController1->setMonitoring(on); }
 
 void TRomcasterForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow(this);
@@ -207,7 +207,7 @@ void TRomcasterForm::FormShow(QObject*) {
       ReportComOpenFailure();
     else
       ui->ComCheckBox->setEnabled(false);
-    setMonitoring(ApdComPort1->Open() && ui->ComNumberLabel->text() != QLatin1String("None"));
+    SetMonitoring(ApdComPort1->Open() && ui->ComNumberLabel->text() != QLatin1String("None"));
   }
 
   if (SplashForm) SplashForm->hide();
@@ -275,13 +275,13 @@ void TRomcasterForm::ReadLoaderDefaults() {
     // An empty prompt line has no character to give: the prompt stays.
     if (line.number == 14 && !rest.empty()) appPrompt = rest.front();
     if (line.number == 15 && !rest.empty()) loaderPrompt = rest.front();
-    applyDefaultsLine(line.number, line.value);
+    ApplyDefaultsLine(line.number, line.value);
   }
   AppPromptChar() = appPrompt;
   LoaderPromptChar() = loaderPrompt;
 }
 
-void TRomcasterForm::applyDefaultsLine(int number, const std::string& value) {
+void TRomcasterForm::ApplyDefaultsLine(int number, const std::string& value) {
   using namespace LoaderDefaults;
   const std::string_view rest = RestAfterBlanks(value);
   const std::string_view shortValue = Limit(value, ShortValueLength);

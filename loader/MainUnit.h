@@ -154,13 +154,13 @@ class TRomcasterForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void applyDefaultsLine(int number, const std::string& value);
+  void ApplyDefaultsLine(int number, const std::string& value);
   void CheckPromptAfterUpload();
-  bool sendBlockSerial(int32_t count, const char* bytes);
-  void setLinkMenusVisible(bool visible);
-  void comItemClick(int n);
-  void baudItemClick(int rate);
-  void setMonitoring(bool on);
+  bool SendBlockSerial(int32_t count, const char* bytes);
+  void SetLinkMenusVisible(bool visible);
+  void ComItemClick(int n);
+  void BaudItemClick(int rate);
+  void SetMonitoring(bool on);
 };
 
 extern TRomcasterForm* RomcasterForm;

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t MaxPostUploadPauseSeconds = 3600;
 constexpr int64_t MaxDelayPauses = 3600 * 1000;
 
-std::string replaceAll(std::string text, std::string_view from, char to) {
+std::string ReplaceAll(std::string text, std::string_view from, char to) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -33,8 +33,8 @@ std::optional<std::string> Text(std::string_view line, CaretM caretM) {
   std::string_view text = line.substr(quote + 1);
   if (!text.empty()) text.remove_suffix(1);
   switch (caretM) {
-    case CaretM::ToCr: return replaceAll(std::string(text), "^M", '\r');
-    case CaretM::ToBlank: return replaceAll(std::string(text), "^M", ' ');
+    case CaretM::ToCr: return ReplaceAll(std::string(text), "^M", '\r');
+    case CaretM::ToBlank: return ReplaceAll(std::string(text), "^M", ' ');
     case CaretM::Keep: break;
   }
   return std::string(text);
@@ -59,7 +59,7 @@ std::optional<Conditional> Condition(std::string_view line) {
   const size_t close = line.find('"', open + 1);
   if (close == std::string_view::npos) return std::nullopt;
   Conditional c;
-  c.condition = replaceAll(replaceAll(std::string(line.substr(open + 1, close - open - 1)), "\\r", '\r'), "\\n", '\n');
+  c.condition = ReplaceAll(ReplaceAll(std::string(line.substr(open + 1, close - open - 1)), "\\r", '\r'), "\\n", '\n');
   c.rest = line.substr(close + 1);
   const size_t start = c.rest.find_first_not_of(' ');
   c.rest = start == std::string_view::npos ? std::string_view() : c.rest.substr(start);

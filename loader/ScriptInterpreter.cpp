@@ -41,31 +41,31 @@ constexpr int WaitPromptRounds = 5;
 // The script the operator chose last; ScriptPath points at it.
 std::string pickedScriptPath;
 
-QString local(std::string_view text) {
+QString LocalText(std::string_view text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Copies text into a NUL-terminated field, cut to what the field holds;
 // gives the length stored.
 template <size_t N>
-size_t store(std::array<char, N>& target, std::string_view text) {
+size_t StoreCut(std::array<char, N>& target, std::string_view text) {
   const std::string_view cut = LoaderDefaults::Limit(text, static_cast<int>(N - 1));
   std::memcpy(target.data(), cut.data(), cut.size());
   target[cut.size()] = '\0';
   return cut.size();
 }
 
-void setStatus(TRomcasterForm& form, const QString& text) { form.ui->InfoStatusBar->setSimpleText(text); }
+void SetStatus(TRomcasterForm& form, const QString& text) { form.ui->InfoStatusBar->setSimpleText(text); }
 
 bool prompt(TRomcasterForm& form, const QByteArray& command) { return form.SendCOMCmd_GetPrompt(command); }
 
 // Runs the rest of a conditional line over the current slot, as a line of its own.
 int32_t runNested(TRomcasterForm& form, std::string_view rest) {
-  ScriptLinePos() = static_cast<int32_t>(store(form.ScriptLines[static_cast<size_t>(ScriptLineIndex())], rest));
+  ScriptLinePos() = static_cast<int32_t>(StoreCut(form.ScriptLines[static_cast<size_t>(ScriptLineIndex())], rest));
   return form.ExecuteScriptLine();
 }
 
-int32_t runRest(TRomcasterForm& form, std::string_view rest, const char* command) {
+int32_t RunRest(TRomcasterForm& form, std::string_view rest, const char* command) {
   if (rest.empty()) {
     Dialogs::ShowMessage(QStringLiteral("Error! No line found after successful %1").arg(QLatin1String(command)));
     return 1;
@@ -117,7 +117,7 @@ int32_t enterLoaderMode(TRomcasterForm& form, std::string_view line) {
 }
 
 int32_t showText(TRomcasterForm&, std::string_view line) {
-  if (const auto text = ScriptArguments::Text(line, CaretM::ToCr)) Dialogs::ShowMessage(local(*text));
+  if (const auto text = ScriptArguments::Text(line, CaretM::ToCr)) Dialogs::ShowMessage(LocalText(*text));
   return 1;
 }
 
@@ -146,11 +146,11 @@ int32_t setLoadCommand(TRomcasterForm&, std::string_view line) {
 int32_t chooseFile(TRomcasterForm& form, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  store(form.FileName, *word);
+  StoreCut(form.FileName, *word);
   if (ReadFile::Open(form.FileName.data())) {
     FileReady() = 1;
   } else {
-    Dialogs::ShowMessage(QStringLiteral("Error! Unable to open file ") + local(form.FileName.data()) +
+    Dialogs::ShowMessage(QStringLiteral("Error! Unable to open file ") + LocalText(form.FileName.data()) +
                          QStringLiteral(". Cannot upload file."));
   }
   return 1;
@@ -161,7 +161,7 @@ int32_t setLoadAddress(TRomcasterForm& form, std::string_view line) {
   FileReady() = 0;
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  store(form.LoadAddress, *word);
+  StoreCut(form.LoadAddress, *word);
   if (form.get_file_checksum() == 1) AddressReady() = 1;
   return 1;
 }
@@ -171,7 +171,7 @@ int32_t setVersion(TRomcasterForm& form, std::string_view line) {
   AddressReady() = 0;
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  store(form.VersionText, ScriptArguments::UpperCaseLetters(*word));
+  StoreCut(form.VersionText, ScriptArguments::UpperCaseLetters(*word));
   if (std::strcmp(form.VersionText.data(), "DATE") == 0) form.get_date();
   VersionReady() = 1;
   return 1;
@@ -239,7 +239,7 @@ int32_t branchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
   const std::string& response = QueryResponse();
   const bool match = whole ? response == c->condition : response.find(c->condition) != std::string::npos;
   if (!match) return 1;
-  return runRest(form, c->rest, whole ? "_CE" : "_CS");
+  return RunRest(form, c->rest, whole ? "_CE" : "_CS");
 }
 
 int32_t branchIfEqual(TRomcasterForm& form, std::string_view line) { return branchOnReply(form, line, true); }
@@ -255,7 +255,7 @@ int32_t askOperator(TRomcasterForm& form, std::string_view line) {
   if (!text) return 1;
   QueryAsked() = 1;
   const auto answer =
-      Dialogs::MessageBox(&form, local(*text), QStringLiteral("Romcaster - Query"), Dialogs::Buttons::OkCancel);
+      Dialogs::MessageBox(&form, LocalText(*text), QStringLiteral("Romcaster - Query"), Dialogs::Buttons::OkCancel);
   QueryConfirmed() = answer == Dialogs::Answer::Ok ? 1 : 0;
   return 1;
 }
@@ -263,7 +263,7 @@ int32_t askOperator(TRomcasterForm& form, std::string_view line) {
 int32_t branchOnAnswer(TRomcasterForm& form, std::string_view line, uint8_t confirmed, const char* command) {
   const auto rest = ScriptArguments::Word(line);
   if (!rest || QueryAsked() != 1 || QueryConfirmed() != confirmed) return 1;
-  return runRest(form, *rest, command);
+  return RunRest(form, *rest, command);
 }
 
 int32_t branchIfOk(TRomcasterForm& form, std::string_view line) { return branchOnAnswer(form, line, 1, "_DO"); }
@@ -299,7 +299,7 @@ constexpr Command Commands[] = {
 };
 
 // Qt's form of a filter "description|patterns|description|patterns".
-QString qtFilter(const QString& filter) {
+QString QtFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList entries;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -347,12 +347,12 @@ int32_t TRomcasterForm::ExecuteScriptLine() {
 int32_t TRomcasterForm::read_ini() {
   disable_btns();
   ScriptFinishRequested() = 0;
-  setStatus(*this, QStringLiteral("Reading script file. Please wait...."));
+  SetStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
   const QString path = QString::fromLocal8Bit(ScriptPath ? ScriptPath : "");
   const ReadFile::Handle file = ReadFile::Open(ScriptPath);
   const auto stopped = [this] {
-    setStatus(*this, QStringLiteral(" "));
+    SetStatus(*this, QStringLiteral(" "));
     enable_btns();
     return 0;
   };
@@ -416,8 +416,8 @@ int32_t TRomcasterForm::read_ini() {
     if (kind == Kind::Command && !endLine()) return stopped();
   }
 
-  setStatus(*this, QStringLiteral(" "));
-  setStatus(*this, ProgressForm->CancelRequested == 0
+  SetStatus(*this, QStringLiteral(" "));
+  SetStatus(*this, ProgressForm->CancelRequested == 0
                        ? QStringLiteral("SUCCESS. Reading script file complete")
                        : QStringLiteral("Script file reading terminated by user/error(s)."));
   enable_btns();
@@ -427,7 +427,7 @@ int32_t TRomcasterForm::read_ini() {
 int32_t TRomcasterForm::get_date() {
   const ReadFile::Handle file = ReadFile::Open(FileName.data());
   if (!file) {
-    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + local(FileName.data()));
+    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + LocalText(FileName.data()));
     return 0;
   }
   struct stat info {};
@@ -439,14 +439,14 @@ int32_t TRomcasterForm::get_date() {
   std::array<char, 90> text{};
   std::snprintf(text.data(), text.size(), "%d/%d/%d_%d:%02d:%02d", before ? 1 : t.tm_mon + 1, before ? 1 : t.tm_mday,
                 year, before ? 0 : t.tm_hour, before ? 0 : t.tm_min, before ? 0 : (t.tm_sec / 2) * 2 % 60);
-  store(VersionText, text.data());
+  StoreCut(VersionText, text.data());
   return 1;
 }
 
 void TRomcasterForm::PickButtonClick() {
   CurrentDirPath(INIOpenDialogInitialDir);
   Dialogs::FileRequest request;
-  request.filter = qtFilter(INIOpenDialogFilter);
+  request.filter = QtFilter(INIOpenDialogFilter);
   request.directory = INIOpenDialogInitialDir;
   request.owner = this;
   const auto chosen = Dialogs::OpenFile(request);

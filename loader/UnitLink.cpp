@@ -27,7 +27,7 @@ constexpr int TerminalChunkCapacity = 1024;
 // the reply's NUL also when more bytes follow it in the chunk, so that the
 // reply text never runs on into them.
 template <typename IsPrompt>
-void examineChunk(int count, IsPrompt isPrompt) {
+void ExamineChunk(int count, IsPrompt isPrompt) {
   auto& buffer = ReplyBuffer();
   const int start = ReplyLength();
   for (int i = 0; i < count; ++i) {
@@ -44,7 +44,7 @@ void examineChunk(int count, IsPrompt isPrompt) {
 
 // A chunk that does not fit behind what was collected restarts the
 // collection; one that does not fit at all keeps only what the buffer holds.
-int fitChunk(int count) {
+int FitChunk(int count) {
   if (ReplyLength() + count >= ReplyCapacity) ReplyLength() = 0;
   return std::min(count, ReplyCapacity - 1);
 }
@@ -131,11 +131,11 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
 
 void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
   if (!Receiving() || count <= 0) return;
-  count = fitChunk(count);
+  count = FitChunk(count);
   const int got = ApdComPort1->GetBlock(ReplyBuffer().data() + ReplyLength(), count);
   const char app = AppPromptChar();
   const char loader = LoaderPromptChar();
-  examineChunk(got, [&](char c) { return c == app || c == loader; });
+  ExamineChunk(got, [&](char c) { return c == app || c == loader; });
 }
 
 void TRomcasterForm::ClientSocket1Read() {
@@ -143,11 +143,11 @@ void TRomcasterForm::ClientSocket1Read() {
   // as further chunks now, not left to run into the next reply.
   for (int n = ClientSocket1->ReceiveLength(); n > 0; n = ClientSocket1->ReceiveLength()) {
     if (Receiving()) {
-      n = fitChunk(n);
+      n = FitChunk(n);
       n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(ReplyBuffer().data() + ReplyLength(), n) : 0;
       if (n <= 0) return;
       const char expected = ExpectedPrompt();
-      examineChunk(n, [&](char c) { return c == expected; });
+      ExamineChunk(n, [&](char c) { return c == expected; });
       continue;
     }
     // Outside an exchange the unit's output goes to the terminal, in pieces

@@ -60,7 +60,7 @@ void TRomcasterForm::FormatUploadCommand() {
   SetCommandBuffer(QByteArray(line.data()));
 }
 
-void TRomcasterForm::setLinkMenusVisible(bool visible) {
+void TRomcasterForm::SetLinkMenusVisible(bool visible) {
   ConfigMenu->menuAction()->setVisible(visible);
   Ethernet1->menuAction()->setVisible(visible);
 }
@@ -80,7 +80,7 @@ void TRomcasterForm::UploadButtonClick() {
   const ReadFile::Handle file = ReadFile::Open(FileName.data());
   if (!file) return cannotOpen();
 
-  setLinkMenusVisible(false);
+  SetLinkMenusVisible(false);
   if (ApdComPort1->Open()) {
     ApdComPort1->FlushInBuffer();
     ApdComPort1->FlushOutBuffer();
@@ -113,7 +113,7 @@ void TRomcasterForm::UploadButtonClick() {
   }
 
   ProgressForm->HideProgressForm(this);
-  setLinkMenusVisible(true);
+  SetLinkMenusVisible(true);
   UploadIdle() = 1;
 
   if (ProgressForm->CancelRequested == 1) {
@@ -164,7 +164,7 @@ void TRomcasterForm::CheckPromptAfterUpload() {
 
 void TRomcasterForm::SendByte(int32_t count, const char* bytes) {
   if (ApdComPort1->Open()) {
-    sendBlockSerial(count, bytes);
+    SendBlockSerial(count, bytes);
   } else if (ClientSocket1->Active()) {
     Sleep(TcpBlockPauseMs);
     Application::ProcessMessages();
@@ -176,7 +176,7 @@ void TRomcasterForm::SendByte(int32_t count, const char* bytes) {
   }
 }
 
-bool TRomcasterForm::sendBlockSerial(int32_t count, const char* bytes) {
+bool TRomcasterForm::SendBlockSerial(int32_t count, const char* bytes) {
   const auto fail = [](const char* text) {
     Dialogs::ShowMessage(QString::fromLatin1(text));
     ProgressForm->CancelRequested = 1;
