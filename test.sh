@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once in a normal
 # build with warnings as errors, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. In each build ctest runs every test in a process
+# of its own and every test program once more as one process
+# (<program>.AllInOneProcess).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh

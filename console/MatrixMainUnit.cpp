@@ -7,10 +7,12 @@
 #include <QString>
 
 #include "Colors.h"
+#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
+#include "Readparsestatusunit.h"
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
@@ -44,6 +46,11 @@ void CollectFamily(std::array<Control*, N>& family, QObject* form, const char* n
 }  // namespace
 
 TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, Owner)) {
+  // The program creates this window before anything else runs, so the
+  // command link's module data starts here as at program start.
+  ResetSerialLinkData();
+  ResetStatusQueryData();
+  ReplyLength = 0;
   Q_INIT_RESOURCE(MatrixForm);
   setupUi(this);
   // Fixed single border: system menu and minimize box, no maximize.

@@ -27,84 +27,48 @@ TRomcasterForm* RomcasterForm = nullptr;
 
 namespace {
 
-struct ModuleData {
+// The settings of the defaults file.
+struct SettingsData {
   int32_t IniComPort = 0;
   std::string AutoScriptPath;
   uint8_t AutomaticMode = 0;
   uint8_t NoComProbe = 0;
   std::string LoaderEntryCommand = "LOADR\r\n";
   std::string LoadCommand = "LF";
-
-  char AppPromptChar = '#';
-  char LoaderPromptChar = '>';
-  char ExpectedPrompt = 0;
-  int32_t PromptTimeoutTicks = 400;
-  int32_t ProbingPort = 0;
-  int32_t PromptMinIndex = 0;
-  std::array<char, 1000> ReplyBuffer{};
-  int32_t ReplyLength = 0;
-  uint8_t Receiving = 0;
-  uint8_t ReplyTimedOut = 0;
-  uint8_t EthernetRetried = 0;
-
-  uint8_t UploadIdle = 1;
-  int32_t PostUploadPauseMs = 4000;
-
-  int32_t ScriptLineIndex = 0;
-  int32_t ScriptLinePos = 0;
-  std::string QueryResponse;
-  uint8_t FileReady = 0;
-  uint8_t AddressReady = 0;
-  uint8_t VersionReady = 0;
-  uint8_t QueryAsked = 0;
-  uint8_t QueryConfirmed = 0;
-  uint8_t ScriptFinishRequested = 0;
 };
 
-ModuleData& data() {
-  static ModuleData d;
-  return d;
-}
+SettingsData Settings;
 
-constexpr int VisibleClientHeight = 420;
-constexpr int HiddenClientHeight = 139;
+// The client area of the window as the form describes it.
+constexpr int DesignClientWidth = 527;
+constexpr int DesignClientHeight = 425;
 
 }  // namespace
 
 namespace MainUnit {
-int32_t& IniComPort() { return data().IniComPort; }
-std::string& AutoScriptPath() { return data().AutoScriptPath; }
-uint8_t& AutomaticMode() { return data().AutomaticMode; }
-uint8_t& NoComProbe() { return data().NoComProbe; }
-std::string& LoaderEntryCommand() { return data().LoaderEntryCommand; }
-std::string& LoadCommand() { return data().LoadCommand; }
-char& AppPromptChar() { return data().AppPromptChar; }
-char& LoaderPromptChar() { return data().LoaderPromptChar; }
-char& ExpectedPrompt() { return data().ExpectedPrompt; }
-int32_t& PromptTimeoutTicks() { return data().PromptTimeoutTicks; }
-int32_t& ProbingPort() { return data().ProbingPort; }
-int32_t& PromptMinIndex() { return data().PromptMinIndex; }
-std::array<char, 1000>& ReplyBuffer() { return data().ReplyBuffer; }
-int32_t& ReplyLength() { return data().ReplyLength; }
-uint8_t& Receiving() { return data().Receiving; }
-uint8_t& ReplyTimedOut() { return data().ReplyTimedOut; }
-uint8_t& EthernetRetried() { return data().EthernetRetried; }
-uint8_t& UploadIdle() { return data().UploadIdle; }
-int32_t& PostUploadPauseMs() { return data().PostUploadPauseMs; }
-int32_t& ScriptLineIndex() { return data().ScriptLineIndex; }
-int32_t& ScriptLinePos() { return data().ScriptLinePos; }
-std::string& QueryResponse() { return data().QueryResponse; }
-uint8_t& FileReady() { return data().FileReady; }
-uint8_t& AddressReady() { return data().AddressReady; }
-uint8_t& VersionReady() { return data().VersionReady; }
-uint8_t& QueryAsked() { return data().QueryAsked; }
-uint8_t& QueryConfirmed() { return data().QueryConfirmed; }
-uint8_t& ScriptFinishRequested() { return data().ScriptFinishRequested; }
+int32_t& IniComPort() { return Settings.IniComPort; }
+std::string& AutoScriptPath() { return Settings.AutoScriptPath; }
+uint8_t& AutomaticMode() { return Settings.AutomaticMode; }
+uint8_t& NoComProbe() { return Settings.NoComProbe; }
+std::string& LoaderEntryCommand() { return Settings.LoaderEntryCommand; }
+std::string& LoadCommand() { return Settings.LoadCommand; }
+
+void ResetSettings() { Settings = SettingsData{}; }
+
+void ResetModuleData() {
+  ResetSettings();
+  ResetUnitLink();
+  ResetUpload();
+  ResetScriptRun();
+}
 }  // namespace MainUnit
 
 using namespace MainUnit;
 
 TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::TRomcasterForm) {
+  // The program creates this window before anything else runs, so its
+  // module data starts here as at program start.
+  ResetModuleData();
   ApdComPort1 = new TApdComPort(this);
   ApdComPort1->setComNumber(1);
   ApdComPort1->setBaud(38400);
@@ -152,7 +116,7 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
 
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(527, 425 + menuBar()->sizeHint().height());
+  setFixedSize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }

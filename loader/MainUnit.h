@@ -165,8 +165,17 @@ class TRomcasterForm : public QMainWindow {
 
 extern TRomcasterForm* RomcasterForm;
 
-// Module data of the main unit, seen through these accessors.
+// Module data of the main unit, seen through these accessors. Each part
+// keeps its own in its own file.
 namespace MainUnit {
+
+// Every part's module data back to its start values; the main window's
+// constructor runs it.
+void ResetModuleData();
+void ResetSettings();
+void ResetUnitLink();
+void ResetUpload();
+void ResetScriptRun();
 
 // Settings of the defaults file.
 int32_t& IniComPort();

@@ -32,14 +32,45 @@ using ScriptArguments::CaretM;
 
 namespace {
 
+struct ScriptRunData {
+  int32_t ScriptLineIndex = 0;
+  int32_t ScriptLinePos = 0;
+  std::string QueryResponse;
+  uint8_t FileReady = 0;
+  uint8_t AddressReady = 0;
+  uint8_t VersionReady = 0;
+  uint8_t QueryAsked = 0;
+  uint8_t QueryConfirmed = 0;
+  uint8_t ScriptFinishRequested = 0;
+  // The script the operator chose last; ScriptPath points at it.
+  std::string PickedScriptPath;
+};
+
+ScriptRunData ScriptRun;
+
+}  // namespace
+
+namespace MainUnit {
+int32_t& ScriptLineIndex() { return ScriptRun.ScriptLineIndex; }
+int32_t& ScriptLinePos() { return ScriptRun.ScriptLinePos; }
+std::string& QueryResponse() { return ScriptRun.QueryResponse; }
+uint8_t& FileReady() { return ScriptRun.FileReady; }
+uint8_t& AddressReady() { return ScriptRun.AddressReady; }
+uint8_t& VersionReady() { return ScriptRun.VersionReady; }
+uint8_t& QueryAsked() { return ScriptRun.QueryAsked; }
+uint8_t& QueryConfirmed() { return ScriptRun.QueryConfirmed; }
+uint8_t& ScriptFinishRequested() { return ScriptRun.ScriptFinishRequested; }
+
+void ResetScriptRun() { ScriptRun = ScriptRunData{}; }
+}  // namespace MainUnit
+
+namespace {
+
 constexpr int32_t SlotCount = 300;
 constexpr int32_t SlotCapacity = 209;  // characters a slot holds besides its NUL
 constexpr size_t ReplyTextLength = 999;
 // Rounds of the two prompt probes of _WP before it gives up.
 constexpr int WaitPromptRounds = 5;
-
-// The script the operator chose last; ScriptPath points at it.
-std::string pickedScriptPath;
 
 QString LocalText(std::string_view text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -453,8 +484,8 @@ void TRomcasterForm::PickButtonClick() {
   if (!chosen) return;
   Application::HourglassCursor();
   ClearScriptLines(this);
-  pickedScriptPath = QFile::encodeName(*chosen).toStdString();
-  ScriptPath = pickedScriptPath.c_str();
+  ScriptRun.PickedScriptPath = QFile::encodeName(*chosen).toStdString();
+  ScriptPath = ScriptRun.PickedScriptPath.c_str();
   INIOpenDialogInitialDir.clear();
   ProgressForm->CancelRequested = 0;
   read_ini();

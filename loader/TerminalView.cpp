@@ -9,9 +9,17 @@
 #include "TClientSocket.h"
 #include "ui_RomcasterForm.h"
 
+namespace {
+
+// Client heights with the terminal shown and with it hidden.
+constexpr int VisibleClientHeight = 420;
+constexpr int HiddenClientHeight = 139;
+
+}  // namespace
+
 void TRomcasterForm::VisibleMenuClick() {
   ui->VisibleMenu->setChecked(!ui->VisibleMenu->isChecked());
-  SetClientHeight(ui->VisibleMenu->isChecked() ? 420 : 139);
+  SetClientHeight(ui->VisibleMenu->isChecked() ? VisibleClientHeight : HiddenClientHeight);
 }
 
 void TRomcasterForm::BackBlackMenuClick() { AdTerminal1->setColor(clBlack); }

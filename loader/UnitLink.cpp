@@ -1,5 +1,7 @@
 // The unit link: sending, prompt waits, reply collection and the watchdog.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "Application.h"
@@ -14,6 +16,42 @@
 #include "TTimer.h"
 
 using namespace MainUnit;
+
+namespace {
+
+struct UnitLinkData {
+  char AppPromptChar = '#';
+  char LoaderPromptChar = '>';
+  char ExpectedPrompt = 0;
+  int32_t PromptTimeoutTicks = 400;
+  int32_t ProbingPort = 0;
+  int32_t PromptMinIndex = 0;
+  std::array<char, 1000> ReplyBuffer{};
+  int32_t ReplyLength = 0;
+  uint8_t Receiving = 0;
+  uint8_t ReplyTimedOut = 0;
+  uint8_t EthernetRetried = 0;
+};
+
+UnitLinkData UnitLink;
+
+}  // namespace
+
+namespace MainUnit {
+char& AppPromptChar() { return UnitLink.AppPromptChar; }
+char& LoaderPromptChar() { return UnitLink.LoaderPromptChar; }
+char& ExpectedPrompt() { return UnitLink.ExpectedPrompt; }
+int32_t& PromptTimeoutTicks() { return UnitLink.PromptTimeoutTicks; }
+int32_t& ProbingPort() { return UnitLink.ProbingPort; }
+int32_t& PromptMinIndex() { return UnitLink.PromptMinIndex; }
+std::array<char, 1000>& ReplyBuffer() { return UnitLink.ReplyBuffer; }
+int32_t& ReplyLength() { return UnitLink.ReplyLength; }
+uint8_t& Receiving() { return UnitLink.Receiving; }
+uint8_t& ReplyTimedOut() { return UnitLink.ReplyTimedOut; }
+uint8_t& EthernetRetried() { return UnitLink.EthernetRetried; }
+
+void ResetUnitLink() { UnitLink = UnitLinkData{}; }
+}  // namespace MainUnit
 
 namespace {
 

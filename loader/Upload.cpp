@@ -20,6 +20,24 @@ using namespace MainUnit;
 
 namespace {
 
+struct UploadData {
+  uint8_t UploadIdle = 1;
+  int32_t PostUploadPauseMs = 4000;
+};
+
+UploadData Upload;
+
+}  // namespace
+
+namespace MainUnit {
+uint8_t& UploadIdle() { return Upload.UploadIdle; }
+int32_t& PostUploadPauseMs() { return Upload.PostUploadPauseMs; }
+
+void ResetUpload() { Upload = UploadData{}; }
+}  // namespace MainUnit
+
+namespace {
+
 constexpr int32_t BlockSize = 2000;
 constexpr int DrainRounds = 15000;
 constexpr int CtsRounds = 5000;

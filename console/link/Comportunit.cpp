@@ -266,6 +266,18 @@ void QuerySerial() {
 
 // ---- Link state ----
 
+void ResetSerialLinkData() {
+  CommandBuffer.fill('\0');
+  AppPromptChar = '#';
+  PromptTimeoutTicks = NormalTicks;
+  SerialConnected = false;
+  LastResult = 0;
+  ReplyTimedOut = false;
+  ConnectTimedOut = false;
+  ReplyBuffer.fill(0);
+  Receiving = false;
+}
+
 bool IsSerialConnected() { return SerialConnected; }
 
 void SetSerialConnected(bool on) {

@@ -43,6 +43,9 @@ void RecoverSerialLink();
 void QuerySerial();
 
 // ---- Link state ----
+// The serial link's module data back to its start values; the main window's
+// constructor runs it.
+void ResetSerialLinkData();
 bool IsSerialConnected();
 void SetSerialConnected(bool on);
 void SetReplyTimedOut(bool on);

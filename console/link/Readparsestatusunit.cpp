@@ -86,6 +86,8 @@ void ShowReadError(const char* text) {
 
 }  // namespace
 
+void ResetStatusQueryData() { PromptMinIndex = 0; }
+
 // ---- Parsers: the payload replaces the record byte for byte ----
 
 void ApplyMainInfo(int32_t pos) {

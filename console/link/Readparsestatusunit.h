@@ -7,6 +7,10 @@ inline constexpr uint8_t StatusDataMarker = 0x01;
 // The marker is looked for in the first bytes of a reply only.
 inline constexpr int MarkerSearchLength = 30;
 
+// The status queries' module data back to its start values; the main
+// window's constructor runs it.
+void ResetStatusQueryData();
+
 int32_t ReadMainInfo();
 int32_t ReadOutputStatus();
 int32_t ReadPrevOutputStatus();
