@@ -2,6 +2,7 @@
 // prompt waits with their retries and the recovery box.
 #include <functional>
 
+#include "Application.h"
 #include "SwitcherWindowFixture.h"
 #include "TestResponder.h"
 
@@ -35,6 +36,18 @@ const std::vector<EncoderCase>& Encoders() {
   };
   return cases;
 }
+
+// What the window shows at one moment of a wait.
+struct Seen {
+  QString status;
+  bool pagesEnabled;
+  bool hourglass;
+  bool operator==(const Seen&) const = default;
+  friend void PrintTo(const Seen& s, std::ostream* os) {
+    *os << '"' << s.status.toStdString() << "\", pages " << (s.pagesEnabled ? "enabled" : "disabled") << ", "
+        << (s.hourglass ? "hourglass" : "arrow");
+  }
+};
 
 const QString RecoveryText =
     "Error! COM Port communication with Vextral has failed. Please check           the RS-232 cable. Click OK to "
@@ -218,4 +231,79 @@ TEST_F(SwitcherWindowTest, ProbeOfAPortThatHangsUpIsAnError) {
             std::vector<QString>{"Note: COM Port #1 is not responding."});
   RunLoop(50);
   EXPECT_EQ(form->SerialPortOpen, 0);
+}
+
+TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMoreTries) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  const struct {
+    std::function<void()> send;
+    const char* word;
+    QByteArray line;
+    int ticks;
+  } cases[] = {
+      {[] { SendTake(); }, "TAKE", "TAKE 1\r", 80},
+      {[] { SendFactoryReset(); }, "RESETVX", "RESETVX F\r", 810},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    emu::Faults f;
+    f.noPromptFor = {c.word};
+    sw.setFaults(f);
+    sw.clearRecord();
+    ticks.clear();
+    // Only the command's own wait, which nobody answers, runs fast.
+    bool first = true;
+    const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) {
+      Clock::SetSpeedFactor(first ? 200 : Speed);
+      first = false;
+    });
+    c.send();
+    QObject::disconnect(pace);
+    Clock::SetSpeedFactor(Speed);
+    EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{c.line, "\r"}));
+    EXPECT_EQ(ticks, (std::vector<int>{c.ticks, c.ticks}));
+    EXPECT_EQ(LastSerialResult(), 1);
+    EXPECT_EQ(PromptTimeout(), 80);
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    EXPECT_EQ(form->Busy, 0);
+  }
+}
+
+// What the operator sees while the link waits: the status bar says what
+// goes on, the pages take no other choice during a prompt wait, and the
+// hourglass stands while a search, a command or a status read runs.
+TEST_F(SwitcherWindowTest, WhileTheLinkWaitsTheWindowSaysSoAndTheArrowComesBackAfter) {
+  Unit();
+  const auto now = [&] {
+    return Seen{form->MainStatusBar->simpleText(), form->MainPageControl->isEnabled(),
+                Application::IsHourglassCursor()};
+  };
+  std::vector<Seen> waits;
+  std::vector<Seen> replies;
+  QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) { waits.push_back(now()); });
+  // Bytes of a status reply, as they come in while a query collects them.
+  QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
+    if (IsReceiving()) replies.push_back(now());
+  });
+  const Seen sending{"Sending command....", false, true};
+  const Seen after{"", true, false};
+
+  form->SearchForVextral1->trigger();
+  ASSERT_TRUE(IsSerialConnected());
+  // The probe of COM1 in the search, then the check after it; the search has
+  // shown the arrow again by then.
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(waits[0], sending);
+  EXPECT_EQ(waits[1], (Seen{"Sending command....", false, false}));
+  ASSERT_FALSE(replies.empty());
+  for (const Seen& s : replies) EXPECT_EQ(s, (Seen{"Querying Vextral. Please wait....", true, true}));
+  EXPECT_EQ(now(), after);
+
+  waits.clear();
+  Unit().clearRecord();
+  form->TakeButton->click();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"TAKE 1"});
+  EXPECT_EQ(waits, std::vector<Seen>{sending});
+  EXPECT_EQ(now(), after);
 }

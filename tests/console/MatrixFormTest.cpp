@@ -1,5 +1,12 @@
 // The main window as it starts, its pages, Exit and About.
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <cstring>
 
@@ -21,6 +28,40 @@ QWidget* NextTabStop(QWidget* control) {
   QWidget* next = control->nextInFocusChain();
   while (next != control && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
   return next;
+}
+
+// Names the control and its caption when the caption does not fit the
+// room the control gives it or the control does not fit its parent; else
+// empty.
+QString CutCaption(QWidget* control) {
+  QString text;
+  int room = 0;
+  const QFontMetrics metrics = control->fontMetrics();
+  QStyle* style = control->style();
+  if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap() && label->pixmap().isNull()) {
+    text = label->text();
+    room = label->contentsRect().width() - 2 * label->margin();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    // The room the style draws the caption in.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+                                        : qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                                              : QStyle::SE_PushButtonContents;
+    text = button->text();
+    room = style->subElementRect(contents, &option, button).width();
+  }
+  text.remove(QLatin1Char('&'));
+  if (text.trimmed().isEmpty()) return {};
+  const QString name = control->objectName() + QStringLiteral(" \"") + text + QStringLiteral("\"");
+  if (metrics.horizontalAdvance(text) > room || metrics.height() > control->height())
+    return name + QStringLiteral(" needs ") + QString::number(metrics.horizontalAdvance(text)) + QStringLiteral(" x ") +
+           QString::number(metrics.height()) + QStringLiteral(", has ") + QString::number(room) +
+           QStringLiteral(" x ") + QString::number(control->height());
+  if (QWidget* parent = control->parentWidget(); parent && !parent->rect().contains(control->geometry()))
+    return name + QStringLiteral(" lies outside its parent ") + parent->objectName();
+  return {};
 }
 
 bool SameBytes(const auto& a, const auto& b) {
@@ -292,15 +333,25 @@ TEST_F(MatrixFormTest, ProgressWindowStartsHiddenWithItsTexts) {
   EXPECT_TRUE(info->isVisible());
 }
 
-TEST_F(MatrixFormTest, SavesAPictureOfEveryPage) {
+// Each page as the operator sees it: every caption on it shows whole, in
+// fonts that Linux has for the ones the form names. A picture of each page
+// is kept in the build tree for a person to look at.
+TEST_F(MatrixFormTest, EveryCaptionOnEveryPageShowsWhole) {
   ShowWithoutConnecting();
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
   for (int k = 0; k < form->MainPageControl->count(); ++k) {
     QWidget* page = form->MainPageControl->widget(k);
     ChoosePage(*form, page);
+    ASSERT_EQ(form->MainPageControl->currentWidget(), page);
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+      if (!control->isVisible()) continue;
+      const QString cut = CutCaption(control);
+      EXPECT_TRUE(cut.isEmpty()) << page->objectName().toStdString() << ": " << cut.toStdString();
+    }
     const QString name = QStringLiteral(SCREENSHOT_DIR "/MatrixForm-%1-%2.png").arg(k + 1).arg(page->objectName());
-    EXPECT_TRUE(form->grab().save(name)) << name.toStdString();
+    form->grab().save(name);
   }
   info->show();
-  EXPECT_TRUE(info->grab().save(QStringLiteral(SCREENSHOT_DIR "/InfoForm.png")));
+  for (QLabel* label : info->findChildren<QLabel*>()) EXPECT_EQ(CutCaption(label), QString());
+  info->grab().save(QStringLiteral(SCREENSHOT_DIR "/InfoForm.png"));
 }

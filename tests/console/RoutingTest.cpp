@@ -1,12 +1,16 @@
 // Routing with Take and Cancel, Clear All and the reclockers, clicked on the
 // window against the emulated Unit().
+#include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QTabBar>
 #include <QTimer>
 #include <functional>
 
+#include "Displayunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
+#include "TColorLabel.h"
 
 namespace {
 
@@ -186,6 +190,57 @@ TEST_F(RoutingTest, ClearAllDropsPendingRoutesFirstThenClears) {
   ExpectSwitcherMatchesWindow();
 }
 
+// A box clicked while a guard was held shows a mark its reclocker does not
+// have. Clear All redraws the rows: the box follows the state again, and
+// setting it runs its handler inside Clear All's guard, so no RCLOCK goes out.
+TEST_F(RoutingTest, ClearAllPutsAReclockerBoxOutOfStepBackWithoutSwitchingIt) {
+  Prepare([](emu::SwitcherState& s) { s.reclockerMask = 1u << 2; });  // output 3 on
+  StartConnected();
+  QCheckBox* on = form->ReclockerCheckBoxes[2];
+  QCheckBox* off = form->ReclockerCheckBoxes[6];
+  ASSERT_TRUE(on->isChecked());
+  ASSERT_FALSE(off->isChecked());
+  form->Updating = 1;
+  on->click();
+  off->click();
+  form->Updating = 0;
+  ASSERT_FALSE(on->isChecked());
+  ASSERT_TRUE(off->isChecked());
+  ASSERT_EQ(Sent(), Lines{});
+
+  form->ClearAllRoutingButton->click();
+  EXPECT_EQ(Sent(), Lines{"CLEAR"});
+  EXPECT_TRUE(on->isChecked());
+  EXPECT_FALSE(off->isChecked());
+  EXPECT_EQ(form->ReclockerOn[2], 1);
+  EXPECT_EQ(form->ReclockerOn[6], 0);
+  EXPECT_EQ(Unit().state().reclockerMask, 1u << 2);
+  EXPECT_EQ(form->Busy, 0);
+
+  // The boxes answer the operator again.
+  off->click();
+  EXPECT_EQ(Sent(), Lines{"RCLOCK 7 1"});
+}
+
+// The program sets a box when the state changes under it; that runs the
+// box's handler as a click would, and the guards decide what it sends.
+TEST_F(RoutingTest, AReclockerBoxTheProgramSetsSendsItsStateOnlyOutsideTheGuards) {
+  StartConnected();
+  form->ReclockerOn[4] = 1;
+  ShowOutputReclock(4);
+  EXPECT_TRUE(form->ReclockerCheckBoxes[4]->isChecked());
+  EXPECT_EQ(Sent(), Lines{"RCLOCK 5 1"});
+  EXPECT_EQ(Unit().state().reclockerMask, 1u << 4);
+
+  form->Updating = 1;
+  form->ReclockerOn[4] = 0;
+  ShowOutputReclock(4);
+  form->Updating = 0;
+  EXPECT_FALSE(form->ReclockerCheckBoxes[4]->isChecked());
+  EXPECT_EQ(Sent(), Lines{});
+  EXPECT_EQ(Unit().state().reclockerMask, 1u << 4);
+}
+
 TEST_F(RoutingTest, EightByEightModelLeavesEntriesNineToSixteenAlone) {
   Prepare([](emu::SwitcherState& s) { s.modelCode = 10; });
   StartConnected();
@@ -328,7 +383,10 @@ TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   EXPECT_EQ(form->Busy, 0);
 }
 
-TEST_F(RoutingTest, SavesPicturesOfTheRoutingAndGroupingPages) {
+// What the operator sees of each route state is the colour drawn behind its
+// video label: lime committed, red pending, the button face unrouted. A
+// picture of the page is kept in the build tree for a person to look at.
+TEST_F(RoutingTest, VideoLabelsAreDrawnInTheColoursOfTheirRouteStates) {
   Prepare([](emu::SwitcherState& s) {
     for (auto [output, input] : {std::pair{0, 2}, {1, 4}, {3, 0}, {8, 11}}) {
       s.routes[output] = {static_cast<uint8_t>(input), 1};
@@ -337,24 +395,28 @@ TEST_F(RoutingTest, SavesPicturesOfTheRoutingAndGroupingPages) {
   });
   StartConnected();
   Route(6, 2);
-  Route(3, 8);
-  form->OutputButtons[3]->click();
-  ASSERT_EQ(form->VideoLabels[5]->color(), clRed);
-  ASSERT_EQ(form->VideoLabels[0]->color(), clLime);
-  ASSERT_EQ(form->OutputButtons[3]->color(), clYellow);
-  ASSERT_EQ(form->InputButtons[0]->color(), clYellow);
+  Route(4, 1);  // its committed input again: a pending disconnect
+  const QImage page = form->grab().toImage();
+  const struct {
+    int output;
+    const char* text;
+    QColor colour;
+  } cases[] = {
+      {1, "3", clLime}, {2, "5", clLime},     {9, "12", clLime},     {6, "2", clRed},
+      {4, "--", clRed}, {5, "--", clBtnFace}, {16, "--", clBtnFace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("output " + std::to_string(c.output));
+    TColorLabel* label = form->VideoLabels[c.output - 1];
+    EXPECT_EQ(label->text(), c.text);
+    const QRect drawn(label->mapTo(form.get(), QPoint(0, 0)), label->size());
+    int same = 0;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+      for (int x = drawn.left(); x <= drawn.right(); ++x) same += page.pixelColor(x, y) == c.colour ? 1 : 0;
+    // The caption covers a little of the label; the rest is its colour.
+    EXPECT_GT(same, drawn.width() * drawn.height() / 2);
+  }
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
-  EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/Routing-VideoSwitching.png")));
-
-  ChoosePage(form->GroupingTabSheet);
-  for (int output : {1, 2}) form->GroupOutputButtons[output - 1]->click();
-  for (int input : {3, 5}) form->GroupInputButtons[input - 1]->click();
-  form->GroupingRadioGroup->setItemIndex(1);
-  form->GroupOutputButtons[8]->click();
-  form->GroupInputButtons[6]->click();
-  form->GroupingRadioGroup->setItemIndex(0);
-  ASSERT_TRUE(form->GroupExistCheckBoxes[0]->isChecked());
-  ASSERT_TRUE(form->GroupExistCheckBoxes[1]->isChecked());
-  EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/Routing-Grouping.png")));
+  page.save(QStringLiteral(SCREENSHOT_DIR "/Routing-VideoSwitching.png"));
   Sent();
 }

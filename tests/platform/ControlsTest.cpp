@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,16 +82,6 @@ TEST(ColorButton, KeepsTheColourItWasGiven) {
   button.setColor(clRed);
   EXPECT_EQ(button.color(), clRed);
   EXPECT_EQ(button.palette().color(QPalette::Button), clRed);
-}
-
-TEST(CheckBox, ToggledHandlerRunsWhenCodeChangesTheState) {
-  QCheckBox box;
-  int runs = 0;
-  QObject::connect(&box, &QCheckBox::toggled, [&] { ++runs; });
-  box.setChecked(true);
-  box.setChecked(true);
-  box.setChecked(false);
-  EXPECT_EQ(runs, 2);
 }
 
 TEST(Clock, SpeedFactorShortensTimersAndPauses) {
