@@ -14,6 +14,8 @@ class LinkedFixture : public LoaderFixture {
   // A unit on COM1 or on address:any port, the loader linked to it and
   // expecting the loader prompt as after start.
   TRomcasterForm& linked(bool tcp = false, const char* address = "127.0.0.2") {
+    // The unit before goes first: its end hands its COM port back as absent.
+    unit.reset();
     unit = tcp ? EmulatedLoaderUnit::OnTcp(address) : EmulatedLoaderUnit::OnCom(1);
     EXPECT_TRUE(unit->ok());
     TRomcasterForm& form = create();

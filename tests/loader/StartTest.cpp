@@ -1,7 +1,10 @@
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QSerialPort>
+#include <QTest>
 
+#include "Colors.h"
 #include "LoaderFixture.h"
 #include "TAdTerminal.h"
 
@@ -150,27 +153,6 @@ TEST_F(StartTest, ClosingWhenIdleAsksNothingAndEndsTheProcess) {
   EXPECT_TRUE(takeBoxTexts().empty());
 }
 
-TEST_F(StartTest, ClosingDuringAnUploadAsksAndNoKeepsTheProgram) {
-  TRomcasterForm& form = start();
-  MainUnit::UploadIdle() = 0;
-  TestResponder::instance().answerNext(Dialogs::Answer::No);
-  form.close();
-  auto boxes = TestResponder::instance().takeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
-            "File upload in progress.\rAre you sure you want to cancel upload and exit the application?");
-  EXPECT_EQ(boxes[0].caption, "Loader GUI : Confirm Exit");
-  EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::YesNo);
-  EXPECT_EQ(boxes[0].owner, &form);
-  EXPECT_TRUE(endRequests.empty());
-  EXPECT_TRUE(form.isVisible());
-
-  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
-  form.ExitMenuClick();
-  EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 1u);
-  EXPECT_EQ(endRequests, std::vector<int>{0});
-}
-
 TEST_F(StartTest, MainWindowStartsAsDesigned) {
   TRomcasterForm& form = create();
   EXPECT_EQ(form.windowTitle(), "Quorin Research Inc. :- Romcaster");
@@ -227,14 +209,34 @@ TEST_F(StartTest, VisibleTwiceReturnsToTheFullTerminal) {
   EXPECT_TRUE(ui().VisibleMenu->isChecked());
 }
 
-TEST_F(StartTest, SavesAPictureOfTheMainWindow) {
+// The operator types to the unit and reads its echo on the terminal, drawn
+// in the background chosen from the Terminal menu. A picture of the window
+// is kept in the build tree for a person to look at.
+TEST_F(StartTest, TheTerminalShowsTheUnitsEchoOnTheChosenBackground) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   unit->with([](emu::LoaderUnitProtocol& p) { p.echo = true; });
   TRomcasterForm& form = start();
-  form.AdTerminal1->WriteString("Romcaster terminal\r\n# ");
-  Application::ProcessMessages();
+  ASSERT_EQ(ui().ComNumberLabel->text(), "1");
+  ui().Clear1->trigger();
+  ui().BackBlueMenu->trigger();
+  QTest::keyClicks(form.AdTerminal1, "ver");
+  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "ver"; }));
+  EXPECT_EQ(unit->received().right(3), "ver");
+
+  form.AdTerminal1->repaint();
+  const QImage screen = form.AdTerminal1->grab().toImage();
+  const int rowHeight = form.AdTerminal1->fontMetrics().height();
+  // Pixels of one text row that are not the background.
+  const auto inked = [&](int row) {
+    int count = 0;
+    for (int y = 2 + row * rowHeight; y < 2 + (row + 1) * rowHeight; ++y)
+      for (int x = 0; x < screen.width(); ++x) count += screen.pixelColor(x, y) != clBlue ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(inked(0), 0);
+  EXPECT_EQ(inked(form.AdTerminal1->rows() - 1), 0);
+  EXPECT_EQ(screen.pixelColor(screen.width() - 1, screen.height() - 1), clBlue);
+
   QDir().mkpath(SCREENSHOT_DIR);
-  const QString path = QStringLiteral(SCREENSHOT_DIR "/RomcasterForm.png");
-  ASSERT_TRUE(form.grab().save(path));
-  EXPECT_TRUE(QFile::exists(path));
+  form.grab().save(QStringLiteral(SCREENSHOT_DIR "/RomcasterForm.png"));
 }

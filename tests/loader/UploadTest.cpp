@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "LinkedFixture.h"
 #include "ui_ProgressForm.h"
@@ -189,6 +190,58 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Transfer,
                          [](const ::testing::TestParamInfo<TransferCase>& info) {
                            return std::string(info.param.tcp ? "Tcp" : "Serial") + std::to_string(info.param.size);
                          });
+
+// The operator closes the window while a script's upload sends its blocks:
+// the question comes up in the middle of the transfer. No lets the upload
+// run to its end; Yes ends the program at once.
+TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
+  for (const Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Yes}) {
+    SCOPED_TRACE(answer == Dialogs::Answer::Yes ? "Yes" : "No");
+    TRomcasterForm& form = linked();
+    form.show();
+    ASSERT_TRUE(takeBoxTexts().empty());
+    endRequests.clear();
+    unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+    const QByteArray content = pattern(10000);
+    writeFile("fw.bin", content);
+    int sentWhenAsked = -1;
+    // The close request comes through the message loop, as a click on the
+    // window's close box does, once the first block is out.
+    QObject::connect(bar(), &QProgressBar::valueChanged, &form, [&](int v) {
+      if (v == 1) QTimer::singleShot(0, &form, &QWidget::close);
+    });
+    TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+      sentWhenAsked = bar()->value();
+      EXPECT_TRUE(ProgressForm->isVisible());
+      EXPECT_EQ(MainUnit::UploadIdle(), 0);
+    };
+    TestResponder::instance().answerNext(answer);
+    runScript("_LF fw.bin\n_LA 8000\n_LV v1\n_LD\n");
+    TestResponder::instance().whileOpen = nullptr;
+
+    const auto boxes = TestResponder::instance().takeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "File upload in progress.\rAre you sure you want to cancel upload and exit the application?");
+    EXPECT_EQ(boxes[0].caption, "Loader GUI : Confirm Exit");
+    EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::YesNo);
+    EXPECT_EQ(boxes[0].owner, &form);
+    EXPECT_GE(sentWhenAsked, 1);
+    EXPECT_LT(sentWhenAsked, 5);
+    if (answer == Dialogs::Answer::No) {
+      EXPECT_TRUE(endRequests.empty());
+      EXPECT_TRUE(form.isVisible());
+      const auto uploads = unit->uploads();
+      ASSERT_EQ(uploads.size(), 1u);
+      EXPECT_EQ(uploads[0].received, content.size());
+      EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
+    } else {
+      EXPECT_EQ(endRequests, std::vector<int>{0});
+      EXPECT_TRUE(form.isHidden());
+    }
+    destroyForms();
+  }
+}
 
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
