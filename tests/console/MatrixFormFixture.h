@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
+#include "TApdComPort.h"
 #include "TestResponder.h"
 
 class MatrixFormTest : public ::testing::Test {
@@ -19,6 +20,9 @@ class MatrixFormTest : public ::testing::Test {
     previousDir = QDir::currentPath();
     QDir::setCurrent(workDir.path());
     Application::SetTitle(QStringLiteral("Delvo Quorin Vextral"));
+    // What the platform holds for the whole process, as at program start.
+    Application::ArrowCursor();
+    ShowPortsInUse = true;
     form = std::make_unique<TMatrixForm>();
     info = std::make_unique<TInfoForm>();
     InfoForm = info.get();

@@ -40,6 +40,9 @@ class LoaderFixture : public ::testing::Test {
     // A silent port's two probe waits (13.75 s) pass in about 0.3 s.
     Clock::SetSpeedFactor(50);
     Application::SetTitle(QStringLiteral("Romcaster"));
+    // What the platform holds for the whole process, as at program start.
+    Application::ArrowCursor();
+    ShowPortsInUse = true;
     Process::SetEndHandler([this](int code) { endRequests.push_back(code); });
   }
 
