@@ -44,6 +44,14 @@ int TClientSocket::ReceiveBuf(char* data, int count) {
   return n < 0 ? 0 : static_cast<int>(n);
 }
 
+void TClientSocket::DiscardReceived() {
+  constexpr int MaxPasses = 64;
+  ++streamWaits;
+  socket->readAll();
+  for (int pass = 0; pass < MaxPasses && Active() && socket->waitForReadyRead(0); ++pass) socket->readAll();
+  --streamWaits;
+}
+
 template <typename Emit>
 void TClientSocket::Deliver(Emit emitEvent) {
   if (streamWaits > 0)

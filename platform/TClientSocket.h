@@ -44,6 +44,9 @@ class TClientSocket : public QObject {
   int ReceiveLength() const;
   // Reads at most count bytes into data; returns the count read.
   int ReceiveBuf(char* data, int count);
+  // Drops what has been received and not read, also what is still on its way
+  // in the system's buffers; a far end that keeps sending cannot hold it.
+  void DiscardReceived();
 
  signals:
   void Lookup(TClientSocket* socket);

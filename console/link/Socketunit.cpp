@@ -27,9 +27,7 @@ TClientSocket* Socket() { return MatrixForm->ClientSocket1; }
 // late end of a reply) is dropped first, as the serial side flushes its
 // input before each command, so it cannot pass for this exchange's reply.
 void SendOnSocket(TClientSocket* socket, const char* text) {
-  char sink[256];
-  while (socket->ReceiveLength() > 0 && socket->ReceiveBuf(sink, sizeof sink) > 0) {
-  }
+  socket->DiscardReceived();
   socket->SendText(QByteArray(text));
 }
 
