@@ -1,6 +1,11 @@
 // The console over Ethernet: the RS-232/Ethernet choice of the Setup page,
 // the connect and its probe, IPSave.ini, and every command and status query
 // over loopback TCP against the emulated switcher, with its faults.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -77,6 +82,38 @@ void Distinct(emu::SwitcherState& s) {
   s.grouping.inputs[0][5] = 0;
   s.presetGrouping[6].outputGroup[3] = 2;
 }
+
+// A listener on address, port 23, that accepts nothing and whose queue one
+// connection fills: a further connect is never answered, as a far end that
+// drops it would.
+class FullListener {
+ public:
+  explicit FullListener(const char* address) {
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(23);
+    inet_pton(AF_INET, address, &where.sin_addr);
+    const auto* at = reinterpret_cast<const sockaddr*>(&where);
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    filler = socket(AF_INET, SOCK_STREAM, 0);
+    ok = bind(listener, at, sizeof where) == 0 && listen(listener, 0) == 0 && connect(filler, at, sizeof where) == 0;
+  }
+  ~FullListener() {
+    if (accepted >= 0) close(accepted);
+    close(filler);
+    close(listener);
+  }
+  // Makes room in the queue: the next connect request is answered.
+  void AcceptOne() { accepted = accept(listener, nullptr, nullptr); }
+  bool ok = false;
+
+ private:
+  int listener = -1;
+  int filler = -1;
+  int accepted = -1;
+};
 
 }  // namespace
 
@@ -314,6 +351,7 @@ TEST_F(EthernetWindowTest, TheAddressIsSavedAsTypedAndConnectedToAsFourNumbers) 
   const Case cases[] = {
       {"127.0.2", "127.0.2.0", "Socket Connection Error: Check Ethernet cable"},
       {"127..2.x", "127.0.2.0", "Socket Connection Error: Check Ethernet cable"},
+      {"127.zero.two.x", "127.0.0.0", "Socket Connection Error: Check Ethernet cable"},
       {" +127. 0.02.030.99", "127.0.2.30", "Socket Connection Error: Check Ethernet cable"},
       {"127.0.2.-1", "127.0.2.-1", "Socket Connection Error: Check Ethernet cable"},
       {"127.0.2.99999999999999", "127.0.2.2147483647", "Socket Connection Error: Check Ethernet cable"},
@@ -336,6 +374,41 @@ TEST_F(EthernetWindowTest, TheAddressIsSavedAsTypedAndConnectedToAsFourNumbers) 
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
     EXPECT_EQ(EthernetConnecting, 0);
   }
+}
+
+// The watchdog ends a connect that never completes with its Ethernet text
+// (no link is up yet); the attempt is dropped, so it cannot complete later.
+TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEthernetMessage) {
+  Start();
+  FullListener unanswered("127.0.2.41");
+  ASSERT_TRUE(unanswered.ok);
+  TypeAddress("127.0.2.41");
+  int connectingAtMessage = -1;
+  int connectedAtMessage = -1;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    if (connectingAtMessage >= 0) return;
+    connectingAtMessage = EthernetConnecting;
+    connectedAtMessage = form->EthernetConnected;
+  };
+  Choose(1);
+  TestResponder::instance().whileOpen = nullptr;
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+            (std::vector<QString>{"Error! Timeout occured. Unable to communicate with Vextral. Please verify that "
+                                  "Ethernet is connected to Vextral.",
+                                  SearchFailed}));
+  EXPECT_EQ(connectingAtMessage, 1);
+  EXPECT_EQ(connectedAtMessage, 0);
+  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_TRUE(IsConnectTimedOut());
+  EXPECT_FALSE(form->Timer1->enabled());
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  // With room in the queue, a repeated connect request would now be answered.
+  unanswered.AcceptOne();
+  RunLoop(1500);  // past the first repeat, a second after the request
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_FALSE(Application::IsHourglassCursor());
 }
 
 TEST_F(EthernetWindowTest, AnIPSaveThatCannotBeWrittenIsReportedAndTheConnectGoesOn) {
