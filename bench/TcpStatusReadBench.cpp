@@ -4,7 +4,9 @@
 // it is sent, so a read cannot take less than 2000 ms; prints each read's
 // time and its ratio to that floor.
 // Usage: tcp_status_read_bench [reads]
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   PrintingResponder responder;
   Dialogs::SetResponder(&responder);
+
+  // The connect keeps the address in IPSave.ini, in the working directory.
+  QTemporaryDir workDir;
+  QDir::setCurrent(workDir.path());
 
   EmulatedSwitcher sw;
   if (!sw.listenTcp(Address)) {
