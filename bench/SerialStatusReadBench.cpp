@@ -13,38 +13,21 @@
 
 #include "Application.h"
 #include "Comportunit.h"
-#include "Dialogs.h"
+#include "ConsoleBench.h"
 #include "EmulatedSwitcher.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
-#include "PseudoTerminal.h"
 #include "Readparsestatusunit.h"
 
 namespace {
 
 constexpr int Baud = 57600;
 
-// Every box the console shows would be a failure here: print it, answer it.
-class PrintingResponder : public Dialogs::Responder {
- public:
-  int boxes = 0;
-  Dialogs::Answer box(const Dialogs::Box& b) override {
-    ++boxes;
-    std::fprintf(stderr, "box: %s\n", b.text.toLocal8Bit().constData());
-    return b.buttons == Dialogs::Buttons::YesNo ? Dialogs::Answer::No : Dialogs::Answer::Cancel;
-  }
-  std::optional<QString> file(const Dialogs::FileRequest&) override { return std::nullopt; }
-  std::optional<QFont> font(const QFont&) override { return std::nullopt; }
-  void about(const Dialogs::AboutContent&) override {}
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int reads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", "/tmp", 0);
-  for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);
+  PrepareHeadlessConsole();
   TApplication app(argc, argv);
   PrintingResponder responder;
   Dialogs::SetResponder(&responder);

@@ -16,12 +16,15 @@
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
+#include "TClientSocket.h"
 #include "TLMDAboutDlg.h"
 #include "TTimer.h"
 
 TMatrixForm* MatrixForm = nullptr;
 int32_t EthernetConnecting = 0;
 int32_t ReplyLength = 0;
+bool IgnoreModeClick = false;
+bool NoIPAddressRevert = false;
 
 namespace {
 
@@ -107,6 +110,15 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   ApdSLController1->setRXDLight(ApdStatusLight4);
   ApdSLController1->setTXDLight(ApdStatusLight5);
   ApdSLController1->setDSRLight(ApdStatusLight6);
+  ClientSocket1 = new TClientSocket(this);
+  ClientSocket1->ClientType = ctBlocking;
+  ClientSocket1->Port = 23;
+  connect(ClientSocket1, &TClientSocket::Lookup, this, &TMatrixForm::ClientSocket1Lookup);
+  connect(ClientSocket1, &TClientSocket::Connecting, this, &TMatrixForm::ClientSocket1Connecting);
+  connect(ClientSocket1, &TClientSocket::Connect, this, &TMatrixForm::ClientSocket1Connect);
+  connect(ClientSocket1, &TClientSocket::Disconnect, this, &TMatrixForm::ClientSocket1Disconnect);
+  connect(ClientSocket1, &TClientSocket::Read, this, &TMatrixForm::ClientSocket1Read);
+  connect(ClientSocket1, &TClientSocket::Error, this, &TMatrixForm::ClientSocket1Error);
   LMDAboutDlg1 = new TLMDAboutDlg(this);
   LMDAboutDlg1->Title = QStringLiteral("About VX Control SDI");
   LMDAboutDlg1->AppName = {QStringLiteral("Delvo Quorin, LLC"), QStringLiteral("Vextral Control SDI")};
@@ -118,6 +130,8 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   Busy = 1;
   SerialPortOpen = 0;
   EthernetConnecting = 0;
+  IgnoreModeClick = false;
+  NoIPAddressRevert = false;
   EthernetConnected = 0;
   LMDAboutDlg1->Version = QStringLiteral("Version ") + GuiVersion;
   Version1Label->setText(GuiVersion);
@@ -164,8 +178,7 @@ void TMatrixForm::FormCloseQuery(bool& CanClose) {
       Dialogs::MessageBox(this, QStringLiteral("Are you sure you want to exit this application?"),
                           QStringLiteral("Delvo Quorin - VX Control :Confirm Exit"), Dialogs::Buttons::YesNo);
   CanClose = answer == Dialogs::Answer::Yes;
-  // >>> When it closes: an active ClientSocket1 is closed first (its
-  // >>> disconnect event clears EthernetConnected).
+  if (CanClose && ClientSocket1->Active()) ClientSocket1->Close();
 }
 
 void TMatrixForm::Exit1Click() { close(); }

@@ -14,6 +14,7 @@
 
 class TApdComPort;
 class TApdSLController;
+class TClientSocket;
 class TLMDAboutDlg;
 class TTimer;
 
@@ -31,7 +32,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   Dialogs::FileRequest SaveConfigDialog;
   TApdComPort* ApdComPort1;            // the serial link to the switcher
   TApdSLController* ApdSLController1;  // the About page's RS-232 lights
-  // >>> The client socket ClientSocket1 belongs here.
+  TClientSocket* ClientSocket1;        // the TCP link to the switcher, port 23
 
   // ---- Control families, index 0 = control number 1 ----
   std::array<TzColorBtn*, MaxOutputs> OutputButtons;
@@ -84,6 +85,10 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   int32_t ConnectOnComPort(int32_t port);
   void CheckComMenuItem(bool checked);
   void ReadIPSaveFile();
+  void NormaliseIPAddress();
+  void WriteIPSaveFile(const char* text, int32_t count);
+  // The Ethernet connect of the mode choice, to the address in IPAddrEdit.
+  void ConnectEthernet();
   // The status read and the redraw after it, run under the Busy guard.
   void ReadAndShowStatus();
 
@@ -131,7 +136,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void ClientSocket1Connect();
   void ClientSocket1Disconnect();
   void ClientSocket1Read();
-  void ClientSocket1Error();
+  void ClientSocket1Error(TClientSocket* Socket, int ErrorEvent, int& ErrorCode);
   void Timer1Timer();
 
   // Serial reply assembly (link/Readparsestatusunit.cpp).
@@ -234,6 +239,8 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
 
  private:
   void ComItemClick(QAction* item, int32_t port);
+  void ChooseSerialLink();
+  void SetModeChoice(int index);
 
   bool shownBefore = false;
 };
@@ -244,6 +251,8 @@ extern TMatrixForm* MatrixForm;
 // The module's own data that other units share.
 extern int32_t EthernetConnecting;  // a TCP connect attempt runs
 extern int32_t ReplyLength;         // where the serial reply assembly writes next
+extern bool IgnoreModeClick;        // the program turns the mode choice back to Ethernet
+extern bool NoIPAddressRevert;      // the program turns it back to RS-232 for want of an address
 
 // The Busy convention of the guarded handlers: nothing happens while Busy is
 // held; otherwise Busy is held for the action.

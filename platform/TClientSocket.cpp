@@ -4,10 +4,11 @@
 #include <QTcpSocket>
 
 #include "Application.h"
+#include "Clock.h"
 
 TClientSocket::TClientSocket(QObject* parent) : QObject(parent), socket(new QTcpSocket(this)) {
   connect(socket, &QTcpSocket::stateChanged, this, &TClientSocket::onStateChanged);
-  connect(socket, &QTcpSocket::readyRead, this, [this] { emit Read(this); });
+  connect(socket, &QTcpSocket::readyRead, this, [this] { Deliver([this] { emit Read(this); }); });
   connect(socket, &QTcpSocket::errorOccurred, this, &TClientSocket::onError);
 }
 
@@ -18,9 +19,7 @@ void TClientSocket::Open() {
   const QHostAddress host(Address.trimmed());
   if (host.isNull()) {
     // Never resolve names: a mistyped address fails here instead of reaching out.
-    int code = static_cast<int>(QAbstractSocket::HostNotFoundError);
-    emit Error(this, eeLookup, code);
-    if (code != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(code));
+    RaiseError(eeLookup, static_cast<int>(QAbstractSocket::HostNotFoundError));
     return;
   }
   socket->connectToHost(host, static_cast<quint16>(Port));
@@ -32,7 +31,9 @@ int TClientSocket::SendText(const QByteArray& text) { return SendBuf(text.constD
 
 int TClientSocket::SendBuf(const char* data, int count) {
   if (!Active() || count < 0) return -1;
-  return static_cast<int>(socket->write(data, count));
+  const auto n = static_cast<int>(socket->write(data, count));
+  if (ClientType == ctBlocking) socket->flush();
+  return n;
 }
 
 int TClientSocket::ReceiveLength() const { return static_cast<int>(socket->bytesAvailable()); }
@@ -43,14 +44,35 @@ int TClientSocket::ReceiveBuf(char* data, int count) {
   return n < 0 ? 0 : static_cast<int>(n);
 }
 
+void TClientSocket::DiscardReceived() {
+  constexpr int MaxPasses = 64;
+  ++streamWaits;
+  socket->readAll();
+  for (int pass = 0; pass < MaxPasses && Active() && socket->waitForReadyRead(0); ++pass) socket->readAll();
+  --streamWaits;
+}
+
+template <typename Emit>
+void TClientSocket::Deliver(Emit emitEvent) {
+  if (streamWaits > 0)
+    QMetaObject::invokeMethod(this, emitEvent, Qt::QueuedConnection);
+  else
+    emitEvent();
+}
+
 void TClientSocket::onStateChanged() {
-  const bool connected = socket->state() == QAbstractSocket::ConnectedState;
-  if (connected && !wasConnected) {
+  const auto state = socket->state();
+  const bool connected = state == QAbstractSocket::ConnectedState;
+  if (state == QAbstractSocket::HostLookupState) {
+    emit Lookup(this);
+  } else if (state == QAbstractSocket::ConnectingState) {
+    emit Connecting(this);
+  } else if (connected && !wasConnected) {
     wasConnected = true;
     emit Connect(this);
   } else if (!connected && wasConnected) {
     wasConnected = false;
-    emit Disconnect(this);
+    Deliver([this] { emit Disconnect(this); });
   }
 }
 
@@ -58,8 +80,36 @@ void TClientSocket::onError() {
   const auto error = socket->error();
   // A timeout is no data, and the far end closing is a disconnect, not an error.
   if (error == QAbstractSocket::SocketTimeoutError || error == QAbstractSocket::RemoteHostClosedError) return;
-  const int event = wasConnected ? eeGeneral : eeConnect;
-  int code = static_cast<int>(error) + 1;
-  emit Error(this, event, code);
+  const int event = streamWaits > 0 ? eeReceive : wasConnected ? eeGeneral : eeConnect;
+  const int code = static_cast<int>(error) + 1;
+  Deliver([this, event, code] { RaiseError(event, code); });
+}
+
+void TClientSocket::RaiseError(int errorEvent, int errorCode) {
+  int code = errorCode;
+  emit Error(this, errorEvent, code);
   if (code != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(code));
+}
+
+bool TClientSocket::WaitForMore(int realMs) {
+  if (!Active()) return false;
+  ++streamWaits;
+  // Data that comes inside the call emits readyRead there; it stays in the
+  // socket for the reads that follow.
+  const bool more = socket->waitForReadyRead(realMs);
+  --streamWaits;
+  return more;
+}
+
+TWinSocketStream::TWinSocketStream(TClientSocket& socket, int timeoutMs) : client(socket), timeoutMs(timeoutMs) {}
+
+bool TWinSocketStream::WaitForData(int ms) {
+  if (client.ReceiveLength() > 0) return true;
+  client.WaitForMore(static_cast<int>(Clock::RealMs(ms)));
+  return client.ReceiveLength() > 0;
+}
+
+int TWinSocketStream::Read(char* buffer, int count) {
+  if (count <= 0 || !WaitForData(timeoutMs)) return 0;
+  return client.ReceiveBuf(buffer, count);
 }

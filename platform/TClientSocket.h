@@ -1,12 +1,19 @@
 #pragma once
-// The TCP client socket, used non-blocking: Open starts the connect, which
-// completes later through the Connect or Error event; received bytes wait in
-// the socket until Read's handler takes them. Timeouts are not errors.
+// The TCP client socket. Open starts the connect, which completes later
+// through the Connect or Error event, in either kind of use.
+//
+// Non-blocking use: received bytes wait in the socket until Read's handler
+// takes them. Blocking use: each exchange wraps the socket in a
+// TWinSocketStream, whose waits and reads block for at most its time-out;
+// events that come meanwhile reach the program afterwards, through the
+// message loop. Timeouts are not errors.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 class QTcpSocket;
+
+enum TClientType { ctNonBlocking, ctBlocking };
 
 class TClientSocket : public QObject {
   Q_OBJECT
@@ -19,6 +26,7 @@ class TClientSocket : public QObject {
   QString Address;  // an IPv4 or IPv6 address as text; host names are not looked up
   int Port = 0;
   int Tag = 0;
+  TClientType ClientType = ctNonBlocking;
 
   // True from the connect event until the connection is closed, by either end.
   bool Active() const;
@@ -27,7 +35,8 @@ class TClientSocket : public QObject {
   // Closes the connection or the attempt at once.
   void Close();
 
-  // Hands the bytes to the socket; returns the count accepted (-1 when not connected).
+  // Hands the bytes to the socket; returns the count accepted (-1 when not
+  // connected). In blocking use they are on their way when this returns.
   int SendText(const QByteArray& text);
   int SendBuf(const char* data, int count);
 
@@ -35,8 +44,13 @@ class TClientSocket : public QObject {
   int ReceiveLength() const;
   // Reads at most count bytes into data; returns the count read.
   int ReceiveBuf(char* data, int count);
+  // Drops what has been received and not read, also what is still on its way
+  // in the system's buffers; a far end that keeps sending cannot hold it.
+  void DiscardReceived();
 
  signals:
+  void Lookup(TClientSocket* socket);
+  void Connecting(TClientSocket* socket);
   void Connect(TClientSocket* socket);
   void Disconnect(TClientSocket* socket);
   void Read(TClientSocket* socket);
@@ -44,9 +58,37 @@ class TClientSocket : public QObject {
   void Error(TClientSocket* socket, int errorEvent, int& errorCode);
 
  private:
+  friend class TWinSocketStream;
+
   void onStateChanged();
   void onError();
+  void RaiseError(int errorEvent, int errorCode);
+  // Emits at once, or through the message loop while a stream waits.
+  template <typename Emit>
+  void Deliver(Emit emitEvent);
+  // Waits up to realMs for bytes beyond those already received.
+  bool WaitForMore(int realMs);
 
   QTcpSocket* socket;
   bool wasConnected = false;
+  int streamWaits = 0;  // blocking waits in progress
+};
+
+// The blocking view of a client socket for one exchange.
+class TWinSocketStream {
+ public:
+  TWinSocketStream(TClientSocket& socket, int timeoutMs);
+  TWinSocketStream(const TWinSocketStream&) = delete;
+  TWinSocketStream& operator=(const TWinSocketStream&) = delete;
+
+  // True as soon as received data waits; false when timeoutMs (program
+  // clock) runs out first or the connection is closed.
+  bool WaitForData(int timeoutMs);
+  // Copies at most count received bytes and returns their number; 0 when
+  // nothing came within the stream's time-out or the connection was closed.
+  int Read(char* buffer, int count);
+
+ private:
+  TClientSocket& client;
+  int timeoutMs;
 };

@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Socketunit.h"
 #include "TApdComPort.h"
@@ -144,8 +145,7 @@ int32_t OpenAndProbeComPort(int32_t port) {
 }
 
 int32_t FindSerialDevice(int32_t port) {
-  TMatrixForm* form = MatrixForm;
-  form->MainPageControl->setEnabled(false);
+  EnableWindowPages(false);
   Application::HourglassCursor();
   PromptTimeoutTicks = ProbeTicks;
 
@@ -162,17 +162,17 @@ int32_t FindSerialDevice(int32_t port) {
 
   int32_t result = 1;
   if (found) {
-    const QString number = QString::number(form->ApdComPort1->ComNumber());
-    form->MainStatusBar->setSimpleText(QStringLiteral("Established communication with Vextral on Com ") + number);
-    form->ComNumberLabel->setText(number);
+    const QString number = QString::number(Port()->ComNumber());
+    ShowLinkStatus(QStringLiteral("Established communication with Vextral on Com ") + number);
+    ShowComNumber(number);
   } else {
-    form->ApdComPort1->setOpen(false);
-    form->ComNumberLabel->setText(QStringLiteral("None"));
+    Port()->setOpen(false);
+    ShowComNumber(QStringLiteral("None"));
     result = -1;
   }
   PromptTimeoutTicks = NormalTicks;
   Application::ArrowCursor();
-  form->MainPageControl->setEnabled(true);
+  EnableWindowPages(true);
   return result;
 }
 
@@ -188,19 +188,16 @@ void WriteSerial(const char* text) {
 }
 
 bool SendAndAwaitPrompt(const char* text) {
-  TMatrixForm* form = MatrixForm;
-  TApdComPort* com = form->ApdComPort1;
+  TApdComPort* com = Port();
   if (!com->Open()) return true;
-  const int32_t savedBusy = form->Busy;
-  form->Busy = 1;
+  const BusyHold busy;
   com->FlushInBuffer();
-  form->MainStatusBar->setSimpleText(QStringLiteral("Sending command...."));
+  ShowLinkStatus(QStringLiteral("Sending command...."));
   WriteSerial(text);
-  form->MainPageControl->setEnabled(false);
+  EnableWindowPages(false);
   const bool prompt = com->WaitForString(QByteArray(1, AppPromptChar), PromptTimeoutTicks, false, false);
-  form->MainStatusBar->setSimpleText(QString());
-  form->MainPageControl->setEnabled(true);
-  form->Busy = savedBusy;
+  ShowLinkStatus(QString());
+  EnableWindowPages(true);
   return prompt;
 }
 

@@ -1,20 +1,74 @@
 // Connection management: the connect question at first show, serial search
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
+#include <QCoreApplication>
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "Application.h"
 #include "Comportunit.h"
-#include "Info.h"
+#include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
 #include "Readparsestatusunit.h"
+#include "Socketunit.h"
 #include "TApdComPort.h"
+#include "TClientSocket.h"
 #include "TTimer.h"
 
 namespace {
 
 const char* const IPSaveFileName = "IPSave.ini";
+
+// Set just before the program puts back a mode choice made while Busy was
+// held; the click that this causes finds it and does nothing.
+bool ModeChoicePutBack = false;
+
+template <typename Done>
+void PumpMessagesUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// A number read as the C library reads one (blanks, a sign, digits), kept
+// within 32 bits; pos moves past it.
+int32_t ReadSignedNumber(const char*& pos) {
+  char* end = nullptr;
+  const long value = std::strtol(pos, &end, 10);
+  pos = end;
+  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+// The four numbers of an address: the first at the start of the text, each
+// further one right after the next dot. Numbers that the text does not
+// have, for want of a dot, are 0.
+std::array<int32_t, 4> IPAddressNumbers(const QByteArray& text) {
+  std::array<int32_t, 4> parts{};
+  const char* pos = text.constData();
+  parts[0] = ReadSignedNumber(pos);
+  for (size_t k = 1; k < parts.size(); ++k) {
+    pos = std::strchr(pos, '.');
+    if (!pos) break;
+    ++pos;
+    parts[k] = ReadSignedNumber(pos);
+  }
+  return parts;
+}
+
+QString SocketErrorText(int errorEvent) {
+  switch (errorEvent) {
+    case TClientSocket::eeSend: return QStringLiteral("Socket Send Error");
+    case TClientSocket::eeReceive: return QStringLiteral("Socket Receive Error");
+    // An address that cannot be used fails the connect as a cable would.
+    case TClientSocket::eeConnect:
+    case TClientSocket::eeLookup: return QStringLiteral("Socket Connection Error: Check Ethernet cable");
+    case TClientSocket::eeDisconnect: return QStringLiteral("Socket Disconnect Error");
+    default: return QStringLiteral("Socket General Error");
+  }
+}
 
 // After a serial connect: the link is in use, the menu follows, the state is read.
 void FinishSerialConnect(TMatrixForm* form) {
@@ -71,13 +125,11 @@ void TMatrixForm::SearchAllClick() {
     ReadIPSaveFile();
     return;
   }
-  if (InfoForm) {
-    InfoForm->show();
-    InfoForm->InfoLabel->setText(QStringLiteral("Checking COM port communication. Please wait...."));
-  }
+  ShowProgressWindow();
+  SetProgressText(QStringLiteral("Checking COM port communication. Please wait...."));
   SetSerialConnected(true);
   SendAndAwaitPrompt("\r");
-  if (InfoForm) InfoForm->hide();
+  HideProgressWindow();
   FinishSerialConnect(this);
 }
 
@@ -128,7 +180,7 @@ void TMatrixForm::ReadfromVextrals1Click() {
 
 void TMatrixForm::ReadAndShowStatus() {
   if (PresetRecallPending) PresetRecallCancelButtonClick();
-  MainStatusBar->setSimpleText(QStringLiteral("Querying Vextral. Please wait...."));
+  ShowLinkStatus(QStringLiteral("Querying Vextral. Please wait...."));
   Application::HourglassCursor();
   CancelPendingRoutes();
   const int32_t result = ReadAllStatus();
@@ -136,14 +188,14 @@ void TMatrixForm::ReadAndShowStatus() {
     Updating = 1;
     RefreshFromState();
     Application::ArrowCursor();
-    MainStatusBar->setSimpleText(QString());
+    ShowLinkStatus(QString());
     Updating = 0;
   } else {
     const QString link = EthernetConnected ? QStringLiteral("Ethernet") : QStringLiteral("Serial");
     Dialogs::ShowMessage(QStringLiteral("Vextral communication error! Please check ") + link +
                          QStringLiteral(" connections and try again (") + QString::number(result) +
                          QStringLiteral(")"));
-    MainStatusBar->setSimpleText(QString());
+    ShowLinkStatus(QString());
     Application::ArrowCursor();
   }
 }
@@ -182,12 +234,151 @@ void TMatrixForm::Timer1Timer() {
   SetReplyTimedOut(true);
 }
 
-// ---- The Ethernet half (filled in with the TCP link) ----
+// ---- The RS-232/Ethernet choice ----
 
-void TMatrixForm::SerialModeRadioGroupClick() {}
+// While another operation holds Busy (a status read waiting for its reply
+// over either link) a mode choice would take the link from under it: the
+// choice is put back and nothing else happens.
+void TMatrixForm::SerialModeRadioGroupClick() {
+  if (ModeChoicePutBack) {
+    ModeChoicePutBack = false;
+    return;
+  }
+  const int index = SerialModeRadioGroup->itemIndex();
+  if (Busy != 0) {
+    ModeChoicePutBack = true;
+    SerialModeRadioGroup->setItemIndex(index == 1 ? 0 : 1);
+    return;
+  }
+  if (index == 1)
+    ConnectEthernet();
+  else
+    ChooseSerialLink();
+}
+
+// Sets the choice from the program; the click that this causes runs nested.
+void TMatrixForm::SetModeChoice(int index) {
+  GroupBox24->setFocus();
+  SerialModeRadioGroup->setItemIndex(index);
+}
+
+void TMatrixForm::ConnectEthernet() {
+  if (IsSerialConnected()) {
+    const Dialogs::Answer answer = Dialogs::MessageBox(
+        this,
+        QStringLiteral("VX Control is currently connected to the VX SDI via the serial ports. Do you want to "
+                       "disconnect the serial port connection and try the Ethernet connection?"),
+        QStringLiteral("Delvo Quorin - VX Control :Establish Ethernet communication with VX SDI"),
+        Dialogs::Buttons::YesNo);
+    if (answer != Dialogs::Answer::Yes) {
+      SetModeChoice(0);
+      return;
+    }
+  }
+  if (ClientSocket1->Active() && IgnoreModeClick) {
+    IgnoreModeClick = false;
+    return;
+  }
+  if (ClientSocket1->Active()) {
+    ClientSocket1->Close();
+    PumpMessagesUntil([this] { return !ClientSocket1->Active(); });
+  }
+  if (IPAddrEdit->text().isEmpty()) {
+    NoIPAddressRevert = true;
+    SetModeChoice(0);
+    Dialogs::ShowMessage(QStringLiteral("Cannot connect. Please enter an IP Address first."));
+    return;
+  }
+  NormaliseIPAddress();
+  ClientSocket1->Address = IPAddrEdit->text();
+  ClientSocket1->Port = 23;
+  Application::HourglassCursor();
+  EthernetConnecting = 1;
+
+  ClientSocket1->Open();
+  SetConnectTimedOut(false);
+  Timer1->setEnabled(true);
+  PumpMessagesUntil([this] { return ClientSocket1->Active() || EthernetConnecting != 1 || IsConnectTimedOut(); });
+  Timer1->setEnabled(false);
+  EthernetConnecting = 0;
+
+  if (ClientSocket1->Active()) {
+    if (TcpSendAwaitReply("\r")) {
+      DisconnectSerialCommunication1Click();
+      ReadfromVextrals1->setEnabled(true);
+      SearchForVextral1->setEnabled(false);
+      ReadfromVextrals1Click();
+    } else {
+      Dialogs::ShowMessage(QStringLiteral("Error: Unable to connect to Vextral with given IP Address"));
+      SetModeChoice(0);
+    }
+  } else {
+    // An attempt the watchdog gave up must not complete later behind the
+    // operator's back.
+    ClientSocket1->Close();
+    SetModeChoice(0);
+  }
+  Application::ArrowCursor();
+}
+
+void TMatrixForm::ChooseSerialLink() {
+  if (ClientSocket1->Active()) {
+    const Dialogs::Answer answer = Dialogs::MessageBox(
+        this,
+        QStringLiteral("VX Control is currently connected to the VX SDI via the Ethernet. Do you want to disconnect "
+                       "the Ethernet connection and try the Serial connection?"),
+        QStringLiteral("Delvo Quorin - VX Control :Establish Serial communication with VX SDI"),
+        Dialogs::Buttons::YesNo);
+    if (answer == Dialogs::Answer::Yes) {
+      EthernetConnected = 0;
+      SearchAllClick();
+      if (IsSerialConnected()) {
+        ClientSocket1->Close();
+        return;
+      }
+      EthernetConnected = 1;
+    }
+    IgnoreModeClick = true;
+    SetModeChoice(1);
+    return;
+  }
+  if (NoIPAddressRevert) {
+    NoIPAddressRevert = false;
+    return;
+  }
+  if (IsSerialConnected()) return;
+  SearchAllClick();
+}
+
+// ---- The last address, in IPSave.ini ----
+
+void TMatrixForm::NormaliseIPAddress() {
+  const QByteArray text = IPAddrEdit->text().toLatin1();
+  WriteIPSaveFile(text.constData(), static_cast<int32_t>(text.size()) + 1);
+  const std::array<int32_t, 4> parts = IPAddressNumbers(text);
+  IPAddrEdit->setText(QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]));
+}
+
+void TMatrixForm::WriteIPSaveFile(const char* text, int32_t count) {
+  std::FILE* file = std::fopen(IPSaveFileName, "wt");
+  if (!file) {
+    Dialogs::ShowMessage(QStringLiteral("Error! Unable to create IPSave.ini file. Check if disk is write-protected"));
+    return;
+  }
+  if (count > 0) std::fwrite(text, 1, static_cast<size_t>(count), file);
+  std::fclose(file);
+}
+
+// ---- The client socket's events ----
+
 void TMatrixForm::ClientSocket1Lookup() {}
 void TMatrixForm::ClientSocket1Connecting() {}
-void TMatrixForm::ClientSocket1Connect() {}
-void TMatrixForm::ClientSocket1Disconnect() {}
+void TMatrixForm::ClientSocket1Connect() { EthernetConnected = 1; }
+void TMatrixForm::ClientSocket1Disconnect() { EthernetConnected = 0; }
 void TMatrixForm::ClientSocket1Read() {}
-void TMatrixForm::ClientSocket1Error() {}
+
+void TMatrixForm::ClientSocket1Error(TClientSocket*, int ErrorEvent, int& ErrorCode) {
+  Dialogs::ShowMessage(SocketErrorText(ErrorEvent));
+  EthernetConnecting = 0;
+  ErrorCode = 0;
+}

@@ -8,7 +8,7 @@
 #include "Clock.h"
 #include "Comportunit.h"
 #include "Dialogs.h"
-#include "Info.h"
+#include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Socketunit.h"
 #include "TApdComPort.h"
@@ -20,14 +20,6 @@ int32_t PromptMinIndex = 0;
 
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
-
-void ShowProgress(const char* dots) {
-  if (InfoForm) InfoForm->InfoProgressLabel->setText(QString::fromLatin1(dots));
-}
-
-void HideInfoForm() {
-  if (InfoForm) InfoForm->hide();
-}
 
 // Copies size bytes of the reply from pos; the reply buffer bounds every copy.
 void CopyPayload(void* into, int32_t pos, int32_t size) {
@@ -55,8 +47,7 @@ int32_t RunQuery(const char* word, int32_t preset, int32_t payloadSize, Store st
   const auto end = reply.begin() + MarkerSearchLength;
   const auto marker = std::find(reply.begin(), end, StatusDataMarker);
   if (marker == end) {
-    MatrixForm->MainStatusBar->setSimpleText(QStringLiteral("Error parsing ") + QString::fromLatin1(word) +
-                                             QStringLiteral(" message...."));
+    ShowLinkStatus(QStringLiteral("Error parsing ") + QString::fromLatin1(word) + QStringLiteral(" message...."));
     Application::ProcessMessages();
     Sleep(100);
     if (std::strcmp(word, "MINFOVX") == 0) Application::ProcessMessages();
@@ -79,7 +70,7 @@ int32_t RunPresetQueries(const char* word, int32_t payloadSize, Store store, Pro
 }
 
 void ShowReadError(const char* text) {
-  HideInfoForm();
+  HideProgressWindow();
   Dialogs::MessageBox(MatrixForm, QString::fromLatin1(text),
                       QStringLiteral("Quorin Delvo - VX Control :Error reading from Vextral(s)"), Dialogs::Buttons::Ok);
 }
@@ -127,40 +118,40 @@ int32_t ReadPresetStatus() {
 
 int32_t ReadPresetGroupStatus() {
   return RunPresetQueries("PGINFOVX", sizeof(GroupingRecord), StorePresetGroupBlock, [](int32_t n) {
-    if (n == 2) ShowProgress(".......");
-    if (n == 5) ShowProgress("........");
+    if (n == 2) SetProgressDots(".......");
+    if (n == 5) SetProgressDots("........");
   });
 }
 
 int32_t ReadAllStatus() {
-  if (InfoForm) {
-    InfoForm->InfoLabel->setText(QStringLiteral("VX Control querying Vextral. Please wait...."));
-    InfoForm->InfoProgressLabel->setText(QString());
-    InfoForm->show();
-  }
+  SetProgressText(QStringLiteral("VX Control querying Vextral. Please wait...."));
+  SetProgressDots("");
+  ShowProgressWindow();
   if (!ReadMainInfo()) {
-    HideInfoForm();
+    HideProgressWindow();
     return -1;
   }
-  ShowProgress(".");
+  SetProgressDots(".");
   if (!ReadOutputStatus())
     ShowReadError("VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)");
-  ShowProgress("...");
+  SetProgressDots("...");
   if (!ReadPrevOutputStatus())
     ShowReadError(
         "VX Control unable to read Prev Output Status. (NOTE: VX Control settings on Output will be invalid)");
-  ShowProgress("....");
+  SetProgressDots("....");
   if (!ReadPresetStatus())
     ShowReadError("VX Control unable to read Preset Status. (NOTE: VX Control settings will be invalid)");
-  ShowProgress(".....");
+  SetProgressDots(".....");
   if (!ReadGroupStatus())
     ShowReadError("VX Control unable to read Grouping Status. (NOTE: VX Control settings on Grouping will be invalid)");
-  ShowProgress("......");
+  SetProgressDots("......");
   if (!ReadPresetGroupStatus())
     ShowReadError("VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)");
-  HideInfoForm();
+  HideProgressWindow();
   return 1;
 }
+
+int32_t QueryPayloadSize() { return PromptMinIndex; }
 
 // ---- Serial reply assembly ----
 

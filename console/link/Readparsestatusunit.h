@@ -20,6 +20,10 @@ int32_t ReadPresetGroupStatus();
 // 1 when the main information was read, -1 when it was not.
 int32_t ReadAllStatus();
 
+// Payload size of the query in progress: a prompt among that many first
+// bytes of its reply is data.
+int32_t QueryPayloadSize();
+
 // Each stores the payload at position pos of the reply buffer.
 void ApplyMainInfo(int32_t pos);
 void StoreOutputStatus(int32_t pos);

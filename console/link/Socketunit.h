@@ -1,7 +1,22 @@
 #pragma once
-// The TCP side of the command link. Until the TCP link is built these act as
-// with the client socket not active: nothing is sent, nothing is awaited.
+// The TCP side of the command link, over the main window's client socket in
+// blocking use: each exchange waits and reads through a socket stream with a
+// time-out, blocking the window thread meanwhile.
+#include <cstdint>
+
+inline constexpr int TcpChunkCount = 100;
+inline constexpr int TcpChunkSize = 100;
+inline constexpr int TcpStreamTimeoutMs = 5000;
+// A status query lets the window's messages run, then pauses this long.
+inline constexpr int TcpQueryPauseMs = 100;
+
+// Sends text and waits for any reply; true when at least one byte came.
 bool TcpSendAwaitReply(const char* text);
+// The command buffer with a short reply awaited (its content unused).
 void SendCommandTcpAwait();
+// The command buffer, nothing awaited.
 void SendCommandTcp();
+// The query in the command buffer; the reply is left in the reply buffer
+// when it came whole, else the buffer stays zero. A socket that is not
+// active fails the query as timed out.
 void QueryTcp();

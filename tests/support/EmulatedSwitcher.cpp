@@ -115,20 +115,29 @@ void EmulatedSwitcher::serve(int fd) {
     return;
   }
   std::vector<emu::Response> responses;
-  int baud = 0;
+  emu::Faults faults;
   {
     std::lock_guard<std::mutex> lock(mutex);
     responses = protocol.feed(QByteArray(buffer, static_cast<int>(n)));
-    baud = protocol.faults.baud;
+    faults = protocol.faults;
   }
   lineCame.notify_all();
   for (const emu::Response& r : responses) {
-    if (!sendAll(fd, r.bytes, baud)) return;
+    if (!sendInPieces(fd, r.bytes, faults)) return;
     if (r.hangUpAfter) {
       hangUp();
       return;
     }
   }
+}
+
+bool EmulatedSwitcher::sendInPieces(int fd, const QByteArray& bytes, const emu::Faults& faults) {
+  if (faults.pieceSize <= 0) return sendAll(fd, bytes, faults.baud);
+  for (qsizetype at = 0; at < bytes.size() && !stopping; at += faults.pieceSize) {
+    if (at > 0 && faults.pieceGapMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults.pieceGapMs));
+    if (!sendAll(fd, bytes.mid(at, faults.pieceSize), faults.baud)) return false;
+  }
+  return true;
 }
 
 bool EmulatedSwitcher::sendAll(int fd, const QByteArray& bytes, int baud) {

@@ -60,6 +60,7 @@ class EmulatedSwitcher {
   void run();
   void serve(int fd);
   bool sendAll(int fd, const QByteArray& bytes, int baud);
+  bool sendInPieces(int fd, const QByteArray& bytes, const emu::Faults& faults);
   void hangUp();
   void start();
 

@@ -97,7 +97,10 @@ Response SwitcherProtocol::answer(const QByteArray& line) {
       reply += static_cast<char>(Header);
       reply += payload;
     }
-    reply += Prompt;
+    if (faults.endlessFor.count(word))
+      reply += QByteArray(EndlessReplyBytes, 'x');
+    else
+      reply += Prompt;
     if (faults.cutOffFor.count(word)) reply.truncate(reply.size() / 2);
     r.bytes = reply;
   } else {

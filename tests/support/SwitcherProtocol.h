@@ -102,7 +102,13 @@ struct Faults {
   std::optional<std::string> hangUpOn;            // the device goes away on this line (mid-reply for a query)
   QByteArray leading;                             // bytes before every status reply's marker
   int baud = 0;                                   // pace every byte at this rate (10 bits a byte); 0 = at once
+  std::set<std::string> endlessFor;               // status replies that run on without their prompt
+  int pieceSize = 0;                              // send every answer in pieces of this many bytes; 0 = whole
+  int pieceGapMs = 0;                             // the pause between two pieces
 };
+
+// What an endless reply sends before it gives up: far more than any reply.
+constexpr int EndlessReplyBytes = 64 * 1024;
 
 struct Response {
   QByteArray bytes;

@@ -1,0 +1,775 @@
+// The console over Ethernet: the RS-232/Ethernet choice of the Setup page,
+// the connect and its probe, IPSave.ini, and every command and status query
+// over loopback TCP against the emulated switcher, with its faults.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "Readparsestatusunit.h"
+#include "Socketunit.h"
+#include "SwitcherWindowFixture.h"
+#include "TClientSocket.h"
+#include "TRadioGroup.h"
+#include "TStatusBar.h"
+#include "TTimer.h"
+#include "TestResponder.h"
+
+namespace {
+
+const QString AskDropSerial =
+    "VX Control is currently connected to the VX SDI via the serial ports. Do you want to disconnect the serial port "
+    "connection and try the Ethernet connection?";
+const QString AskDropEthernet =
+    "VX Control is currently connected to the VX SDI via the Ethernet. Do you want to disconnect the Ethernet "
+    "connection and try the Serial connection?";
+const QString NoAddress = "Cannot connect. Please enter an IP Address first.";
+const QString ConnectError = "Socket Connection Error: Check Ethernet cable";
+const QString ProbeUnanswered = "Error: Unable to connect to Vextral with given IP Address";
+const QString SearchFailed =
+    "\tSerial Port Connection Failed.\n\n      \t1) Please check RS-232 cable.\n      \t2) Make sure COM port is not "
+    "in use.\n      \t3) Make sure Vextral boot-up initialization has been completed.\n      \t4) Go to 'Serial "
+    "Port->Connect to Vextral' menu item to connect later.";
+const QString EthernetReadFailed = "Vextral communication error! Please check Ethernet connections and try again (-1)";
+
+// The nineteen queries of a full status read, in order.
+std::vector<QByteArray> FullRead() {
+  std::vector<QByteArray> lines = {"MINFOVX\r", "OINFOVX\r", "OPINFOVX\r"};
+  for (int n = 0; n < 8; ++n) lines.push_back("PINFOVX " + QByteArray::number(n) + "\r");
+  lines.push_back("GINFOVX\r");
+  for (int n = 0; n < 8; ++n) lines.push_back("PGINFOVX " + QByteArray::number(n) + "\r");
+  return lines;
+}
+
+std::vector<QByteArray> ProbeAndFullRead() {
+  std::vector<QByteArray> lines = {"\r"};
+  for (const QByteArray& line : FullRead()) lines.push_back(line);
+  return lines;
+}
+
+// The marker and the header byte that begin a status payload.
+QByteArray Framed() { return QByteArray("\x01\x00", 2); }
+
+template <class T>
+QByteArray Bytes(const T& record) {
+  return emu::SwitcherState::bytesOf(record);
+}
+
+QByteArray FileBytes(const char* name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// A switcher state unlike the start state, so a read that stored nothing shows.
+void Distinct(emu::SwitcherState& s) {
+  s.modelCode = 11;
+  s.firmware = "3.14";
+  s.ip = {127, 0, 2, 1};
+  s.reclockerMask = 0x8005;
+  s.frontPanelLock = 1;
+  for (int o = 0; o < 16; ++o) {
+    s.routes[o] = {static_cast<uint8_t>((o + 3) % 16), 1};
+    s.committed[o] = s.routes[o].input;
+  }
+  s.presets[2].used = 1;
+  s.presets[2].routes[1].input = 7;
+  s.grouping.outputGroup[9] = 0;
+  s.grouping.inputs[0][5] = 0;
+  s.presetGrouping[6].outputGroup[3] = 2;
+}
+
+// A listener on address, port 23, that accepts nothing and whose queue one
+// connection fills: a further connect is never answered, as a far end that
+// drops it would.
+class FullListener {
+ public:
+  explicit FullListener(const char* address) {
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(23);
+    inet_pton(AF_INET, address, &where.sin_addr);
+    const auto* at = reinterpret_cast<const sockaddr*>(&where);
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    filler = socket(AF_INET, SOCK_STREAM, 0);
+    ok = bind(listener, at, sizeof where) == 0 && listen(listener, 0) == 0 && connect(filler, at, sizeof where) == 0;
+  }
+  ~FullListener() {
+    if (accepted >= 0) close(accepted);
+    close(filler);
+    close(listener);
+  }
+  // Makes room in the queue: the next connect request is answered.
+  void AcceptOne() { accepted = accept(listener, nullptr, nullptr); }
+  bool ok = false;
+
+ private:
+  int listener = -1;
+  int filler = -1;
+  int accepted = -1;
+};
+
+}  // namespace
+
+class EthernetWindowTest : public SwitcherWindowTest {
+ protected:
+  // Waits over TCP last 5000 ms; sped up they take a tenth of that, which a
+  // loopback switcher answers well within.
+  static constexpr double TcpSpeed = 10;
+
+  void SetUp() override {
+    SwitcherWindowTest::SetUp();
+    Clock::SetSpeedFactor(TcpSpeed);
+    // The link's own data as at program start, whatever ran before.
+    SetSerialConnected(false);
+    SetReceiving(false);
+    SetReplyTimedOut(false);
+    SetConnectTimedOut(false);
+  }
+
+  // A switcher listening on its own loopback address, port 23.
+  EmulatedSwitcher& SwitcherAt(const char* address, const emu::Faults& faults = {}) {
+    switchers.push_back(std::make_unique<EmulatedSwitcher>());
+    EmulatedSwitcher& sw = *switchers.back();
+    EXPECT_TRUE(sw.listenTcp(address)) << address;
+    sw.setFaults(faults);
+    sw.with([](emu::SwitcherProtocol& p) { Distinct(p.state); });
+    return sw;
+  }
+
+  void TypeAddress(const QString& text) {
+    form->IPAddrEdit->clear();
+    QTest::keyClicks(form->IPAddrEdit, text);
+  }
+
+  void Choose(int index) { form->SerialModeRadioGroup->button(index)->click(); }
+
+  // No serial link: No to the question at start, without IPSave.ini.
+  void Start() {
+    ShowWithoutConnecting();
+    form->MainPageControl->setActivePage(form->SetupTabSheet);
+  }
+
+  // The Ethernet link up to sw at address with its status read done.
+  void ConnectTo(EmulatedSwitcher& sw, const char* address) {
+    TypeAddress(address);
+    Choose(1);
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    ASSERT_EQ(form->EthernetConnected, 1);
+    ASSERT_TRUE(form->ClientSocket1->Active());
+    ASSERT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+    sw.clearRecord();
+  }
+
+  // The window's records hold what sw reported.
+  void ExpectRecordsOf(EmulatedSwitcher& sw) {
+    const emu::SwitcherState s = sw.state();
+    EXPECT_EQ(Bytes(form->MatrixInfo), s.mainInfo());
+    EXPECT_EQ(Bytes(form->RouteTable).left(2 * s.outputs()), s.outputStatus());
+    EXPECT_EQ(Bytes(form->CommittedInput).left(s.outputs()), s.prevOutputStatus());
+    EXPECT_EQ(Bytes(form->Grouping), s.groupStatus());
+    for (int n = 0; n < 8; ++n) {
+      EXPECT_EQ(Bytes(form->Presets[n]), s.presetStatus(n)) << "preset " << n;
+      EXPECT_EQ(Bytes(form->PresetGrouping[n]), s.presetGroupStatus(n)) << "preset " << n;
+    }
+  }
+
+  void ExpectChoicePutBackDuringRead(bool overTcp, const char* address) {
+    Clock::SetSpeedFactor(Speed);
+    EmulatedSwitcher& com1 = Unit();
+    Start();
+    EmulatedSwitcher& tcp = SwitcherAt(address);
+    if (overTcp) {
+      ConnectTo(tcp, address);
+    } else {
+      form->SearchForVextral1->trigger();
+      ASSERT_TRUE(IsSerialConnected());
+      TypeAddress(address);
+    }
+    com1.clearRecord();
+    tcp.clearRecord();
+    const int chosen = form->SerialModeRadioGroup->itemIndex();
+    int indexAfterClick = -1;
+    bool clicked = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      clicked = true;
+      Choose(1 - chosen);
+      indexAfterClick = form->SerialModeRadioGroup->itemIndex();
+    });
+    form->UpdateStatus->click();
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    EXPECT_EQ(indexAfterClick, chosen);
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), chosen);
+    EXPECT_EQ((overTcp ? tcp : com1).lines(), FullRead());
+    EXPECT_TRUE((overTcp ? com1 : tcp).lines().empty());
+    EXPECT_EQ(form->EthernetConnected, overTcp ? 1 : 0);
+    EXPECT_EQ(IsSerialConnected(), !overTcp);
+    EXPECT_EQ(form->Busy, 0);
+    // Once the read is over the same choice runs, and asks, as a link is up.
+    TestResponder::instance().answerNext(Dialogs::Answer::No);
+    Choose(1 - chosen);
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+              std::vector<QString>{overTcp ? AskDropEthernet : AskDropSerial});
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), chosen);
+  }
+
+  // Runs the message loop until sw has sent nothing for a while.
+  static void WaitUntilQuiet(EmulatedSwitcher& sw) {
+    for (int64_t sent = -1; sent != sw.bytesSent();) {
+      sent = sw.bytesSent();
+      RunLoop(100);
+    }
+  }
+
+  // Routes output 1 from input 2 with the window's buttons.
+  void RouteOneFromTwo() {
+    form->MainPageControl->setActivePage(form->ControlTabSheet);
+    form->OutputButtons[0]->click();
+    form->InputButtons[1]->click();
+  }
+};
+
+TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeStateOverTcp) {
+  Clock::SetSpeedFactor(Speed);  // the serial search at start
+  StartConnected();
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  Clock::SetSpeedFactor(TcpSpeed);
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.1");
+
+  TypeAddress("127.000.002.001");
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  Choose(1);
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, AskDropSerial);
+  EXPECT_EQ(boxes[0].caption, "Delvo Quorin - VX Control :Establish Ethernet communication with VX SDI");
+
+  // Saved as typed, with its NUL and no line end; shown normalised (and then
+  // as the switcher reports its own address).
+  EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray("127.000.002.001\0", 16));
+  EXPECT_EQ(form->ClientSocket1->Address, "127.0.2.1");
+  EXPECT_EQ(form->IPAddrEdit->text(), "127.0.2.1");
+
+  EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
+  EXPECT_TRUE(Unit().lines().empty());
+  ExpectRecordsOf(tcp);
+  EXPECT_EQ(form->VideoLabels[0]->text(), "4");
+  EXPECT_EQ(form->FirmwareVersionLabel->text(), "3.14");
+
+  EXPECT_EQ(form->EthernetConnected, 1);
+  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(form->ApdComPort1->Open());
+  EXPECT_FALSE(form->SearchForVextral1->isEnabled());
+  EXPECT_TRUE(form->ReadfromVextrals1->isEnabled());
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+  EXPECT_EQ(form->Busy, 0);
+  EXPECT_EQ(form->Updating, 0);
+  EXPECT_FALSE(form->Timer1->enabled());
+  EXPECT_FALSE(Application::IsHourglassCursor());
+
+  // Every command of the window now goes over TCP, and is answered there.
+  tcp.clearRecord();
+  RouteOneFromTwo();
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
+  EXPECT_EQ(tcp.state().routes[0].input, 1);
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+}
+
+TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChangesNothing) {
+  Clock::SetSpeedFactor(Speed);
+  StartConnected();
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.2");
+  TypeAddress("127.0.2.2");
+  TestResponder::instance().answerNext(Dialogs::Answer::No);
+  Choose(1);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropSerial});
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(form->ApdComPort1->Open());
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_EQ(form->IPAddrEdit->text(), "127.0.2.2");
+  EXPECT_FALSE(QFile::exists("IPSave.ini"));
+  EXPECT_TRUE(Unit().lines().empty());
+  EXPECT_TRUE(tcp.lines().empty());
+}
+
+// The message comes after the choice is back at RS-232; that click does not
+// search. The flag it consumed is gone: a later RS-232 click (here the one
+// that follows a refused connect) searches as usual.
+TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232ChoiceSearches) {
+  Clock::SetSpeedFactor(Speed);
+  EmulatedSwitcher& com1 = Unit();
+  Start();
+  com1.clearRecord();
+  form->IPAddrEdit->clear();
+  int indexDuringMessage = -1;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    indexDuringMessage = form->SerialModeRadioGroup->itemIndex();
+  };
+  Choose(1);
+  TestResponder::instance().whileOpen = nullptr;
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{NoAddress});
+  EXPECT_EQ(indexDuringMessage, 0);
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+  EXPECT_TRUE(com1.lines().empty());
+  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(QFile::exists("IPSave.ini"));
+
+  // Nothing listens at this address: the connect is refused.
+  TypeAddress("127.0.2.3");
+  Choose(1);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{ConnectError});
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_FALSE(form->Timer1->enabled());
+  // The click back to RS-232 found no serial link and searched.
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_EQ(com1.lines().size(), 2u + 20);
+  EXPECT_FALSE(Application::IsHourglassCursor());
+}
+
+// Whatever is typed, the scan stays within the text; numbers it lacks are 0.
+// The file keeps the text as typed; the edit shows the four numbers.
+TEST_F(EthernetWindowTest, TheAddressIsSavedAsTypedAndConnectedToAsFourNumbers) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    const char* message;  // of the refused or impossible connect
+  };
+  const Case cases[] = {
+      {"127.0.2", "127.0.2.0", "Socket Connection Error: Check Ethernet cable"},
+      {"127..2.x", "127.0.2.0", "Socket Connection Error: Check Ethernet cable"},
+      {"127.zero.two.x", "127.0.0.0", "Socket Connection Error: Check Ethernet cable"},
+      {" +127. 0.02.030.99", "127.0.2.30", "Socket Connection Error: Check Ethernet cable"},
+      {"127.0.2.-1", "127.0.2.-1", "Socket Connection Error: Check Ethernet cable"},
+      {"127.0.2.99999999999999", "127.0.2.2147483647", "Socket Connection Error: Check Ethernet cable"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypeAddress(c.typed);
+    QString shownAtMessage;
+    TestResponder::instance().whileOpen = [&](const Dialogs::Box& box) {
+      if (box.text == c.message) shownAtMessage = form->IPAddrEdit->text();
+    };
+    Choose(1);
+    TestResponder::instance().whileOpen = nullptr;
+    // The refused connect, then the serial search that its RS-232 click starts.
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{c.message, SearchFailed}));
+    EXPECT_EQ(shownAtMessage, c.shown);
+    const QByteArray typed(c.typed);
+    EXPECT_EQ(FileBytes("IPSave.ini"), typed + '\0');
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+    EXPECT_EQ(EthernetConnecting, 0);
+  }
+}
+
+// The watchdog ends a connect that never completes with its Ethernet text
+// (no link is up yet); the attempt is dropped, so it cannot complete later.
+TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEthernetMessage) {
+  Start();
+  FullListener unanswered("127.0.2.41");
+  ASSERT_TRUE(unanswered.ok);
+  TypeAddress("127.0.2.41");
+  int connectingAtMessage = -1;
+  int connectedAtMessage = -1;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    if (connectingAtMessage >= 0) return;
+    connectingAtMessage = EthernetConnecting;
+    connectedAtMessage = form->EthernetConnected;
+  };
+  Choose(1);
+  TestResponder::instance().whileOpen = nullptr;
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+            (std::vector<QString>{"Error! Timeout occured. Unable to communicate with Vextral. Please verify that "
+                                  "Ethernet is connected to Vextral.",
+                                  SearchFailed}));
+  EXPECT_EQ(connectingAtMessage, 1);
+  EXPECT_EQ(connectedAtMessage, 0);
+  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_TRUE(IsConnectTimedOut());
+  EXPECT_FALSE(form->Timer1->enabled());
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  // With room in the queue, a repeated connect request would now be answered.
+  unanswered.AcceptOne();
+  RunLoop(1500);  // past the first repeat, a second after the request
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_FALSE(Application::IsHourglassCursor());
+}
+
+TEST_F(EthernetWindowTest, AnIPSaveThatCannotBeWrittenIsReportedAndTheConnectGoesOn) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.4");
+  ASSERT_TRUE(QDir().mkdir("IPSave.ini"));
+  TypeAddress("127.0.2.4");
+  Choose(1);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
+            std::vector<QString>{"Error! Unable to create IPSave.ini file. Check if disk is write-protected"});
+  EXPECT_EQ(form->EthernetConnected, 1);
+  EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
+}
+
+TEST_F(EthernetWindowTest, AnIPSaveOfAnyContentGivesAtMostItsFirstNineteenCharacters) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    QString edit;
+  };
+  QByteArray binary;
+  for (int b = 0; b < 256; ++b) binary += static_cast<char>(255 - b);
+  const Case cases[] = {
+      {"empty", QByteArray(), QString()},
+      {"blanks", QByteArray("  \n\t "), QString()},
+      {"binary", binary, QString::fromLatin1(binary.left(19))},
+      {"huge", QByteArray(4 << 20, '7'), QString(19, '7')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form = std::make_unique<TMatrixForm>();
+    form->IPAddrEdit->setText("before");
+    QFile file("IPSave.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.file);
+    file.close();
+    TestResponder::instance().answerNext(Dialogs::Answer::No);
+    form->show();
+    EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 2u);  // the question and the note
+    EXPECT_EQ(form->IPAddrEdit->text(), c.edit);
+  }
+}
+
+// The probe goes unanswered: its message, then, with the socket still open,
+// the question whether to drop the Ethernet connection. No keeps Ethernet
+// chosen without asking again; Yes tries the serial search.
+TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnection) {
+  emu::Faults silent;
+  silent.silent = true;
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.5", silent);
+  Start();
+  TypeAddress("127.0.2.5");
+  TestResponder::instance().answerNext(Dialogs::Answer::No);
+  Choose(1);
+  auto boxes = TestResponder::instance().takeBoxes();
+  EXPECT_EQ(BoxTexts(boxes), (std::vector<QString>{ProbeUnanswered, AskDropEthernet}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].caption, "Delvo Quorin - VX Control :Establish Serial communication with VX SDI");
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"\r"});
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+  EXPECT_TRUE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 1);  // as the connect event left it
+  EXPECT_FALSE(IsSerialConnected());
+
+  // Yes, without a serial switcher: the search fails and Ethernet stays chosen.
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  Choose(0);
+  boxes = TestResponder::instance().takeBoxes();
+  EXPECT_EQ(BoxTexts(boxes), (std::vector<QString>{AskDropEthernet, SearchFailed}));
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+  EXPECT_TRUE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 1);
+}
+
+TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndNoAnsweredStaysAtEthernetWithoutAskingAgain) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.6");
+  ConnectTo(tcp, "127.0.2.6");
+  TestResponder::instance().answerNext(Dialogs::Answer::No);
+  Choose(0);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+  EXPECT_TRUE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 1);
+  EXPECT_TRUE(tcp.lines().empty());
+}
+
+TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheSerialLink) {
+  Clock::SetSpeedFactor(Speed);
+  EmulatedSwitcher& com1 = Unit();
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.7");
+  ConnectTo(tcp, "127.0.2.7");
+  com1.clearRecord();
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  Choose(0);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_EQ(com1.lines().size(), 2u + 20);  // the search's probes, its "\r" and the read over RS-232
+  EXPECT_TRUE(tcp.lines().empty());
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  RunLoop(20);
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+}
+
+// A COM item used while Ethernet is up flags both links: commands go over
+// RS-232, status queries over TCP.
+TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOverTcp) {
+  Clock::SetSpeedFactor(Speed);
+  EmulatedSwitcher& com1 = Unit();
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.8");
+  ConnectTo(tcp, "127.0.2.8");
+  com1.clearRecord();
+  form->COM11->trigger();
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_EQ(form->EthernetConnected, 1);
+  // The COM connect's own read went over TCP.
+  EXPECT_EQ(tcp.lines(), FullRead());
+  EXPECT_EQ(com1.lines().size(), 2u);  // the probe and the connect's "\r"
+  tcp.clearRecord();
+  com1.clearRecord();
+
+  RouteOneFromTwo();
+  EXPECT_EQ(com1.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
+  EXPECT_TRUE(tcp.lines().empty());
+  com1.clearRecord();
+
+  // The read cancels the pending route, with a command over RS-232.
+  form->UpdateStatus->click();
+  EXPECT_EQ(tcp.lines(), FullRead());
+  EXPECT_EQ(com1.lines(), std::vector<QByteArray>{"TAKE 0\r"});
+}
+
+// ---- The transport's edge cases ----
+
+TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAMessage) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.9");
+  ConnectTo(tcp, "127.0.2.9");
+  tcp.setFaults(SwitcherWindowTest::Silent());
+  RouteOneFromTwo();
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_FALSE(Application::IsHourglassCursor());
+  EXPECT_EQ(form->RouteTable[0].Input, 1);  // the window went on as if it was delivered
+}
+
+// A command marked "no wait" is written and not awaited: the next exchange
+// drops its late answer, so it cannot pass for that exchange's reply.
+TEST_F(EthernetWindowTest, ACommandWithoutWaitIsSentAndItsLateAnswerDoesNoHarm) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.10");
+  ConnectTo(tcp, "127.0.2.10");
+  // Long enough that its prompt would end the next status reply.
+  emu::Faults late;
+  late.rawReplyFor["UPSYS"] = QByteArray(30, 'j') + "\r\n#";
+  tcp.setFaults(late);
+  SendSystemSave();
+  ASSERT_TRUE(tcp.waitForLines(1, 5000));
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"UPSYS\r"});
+  RunLoop(20);
+  ASSERT_EQ(ReadMainInfo(), 1);
+  EXPECT_EQ(Bytes(form->MatrixInfo), tcp.state().mainInfo());
+}
+
+TEST_F(EthernetWindowTest, StatusRepliesAreJoinedFromTheirPiecesAndEndOnlyAtARealPrompt) {
+  struct Case {
+    const char* name;
+    std::function<void(emu::SwitcherState&, emu::Faults&)> setUp;
+  };
+  const Case cases[] = {
+      {"pieces of 7 bytes",
+       [](emu::SwitcherState&, emu::Faults& f) {
+         f.pieceSize = 7;
+         f.pieceGapMs = 1;
+       }},
+      {"one byte at a time", [](emu::SwitcherState&, emu::Faults& f) { f.pieceSize = 1; }},
+      // Prompt characters inside the payloads are data.
+      {"prompts in the payloads",
+       [](emu::SwitcherState& s, emu::Faults&) {
+         s.firmware = "#2#07";
+         s.routes[0].input = '#';
+         s.committed[3] = '#';
+         s.grouping.inputs[7][15] = '#';
+         s.presets[7].routes[0].taken = '#';
+       }},
+      {"leading bytes with prompts", [](emu::SwitcherState&, emu::Faults& f) { f.leading = "##\r\n#"; }},
+  };
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.11");
+  ConnectTo(tcp, "127.0.2.11");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tcp.with([&](emu::SwitcherProtocol& p) {
+      Distinct(p.state);
+      p.faults = {};
+      c.setUp(p.state, p.faults);
+    });
+    form->UpdateStatus->click();
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    EXPECT_EQ(tcp.lines(), FullRead());
+    tcp.clearRecord();
+    ExpectRecordsOf(tcp);
+  }
+}
+
+TEST_F(EthernetWindowTest, BytesAfterThePromptAreCopiedAndDoNoHarm) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.12");
+  ConnectTo(tcp, "127.0.2.12");
+  const QByteArray info = tcp.state().mainInfo();
+  emu::Faults f;
+  f.rawReplyFor["MINFOVX"] = Framed() + info + "\r\n#after the prompt";
+  tcp.setFaults(f);
+  ASSERT_EQ(ReadMainInfo(), 1);
+  EXPECT_EQ(Bytes(form->MatrixInfo), info);
+  const auto reply = ReplyBytes();
+  const QByteArray whole = Framed() + info + "\r\n#after the prompt";
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(reply.data()), whole.size()), whole);
+  tcp.setFaults({});
+  ASSERT_EQ(ReadOutputStatus(), 1);
+  EXPECT_EQ(Bytes(form->RouteTable).left(32), tcp.state().outputStatus());
+}
+
+TEST_F(EthernetWindowTest, AQueryWithTheSocketInactiveSendsNothingAndFailsAsTimedOut) {
+  Start();
+  form->EthernetConnected = 1;
+  ASSERT_FALSE(form->ClientSocket1->Active());
+  form->MainStatusBar->setSimpleText("before");
+  EXPECT_EQ(ReadMainInfo(), 0);
+  EXPECT_TRUE(IsReplyTimedOut());
+  EXPECT_EQ(form->MainStatusBar->simpleText(), "before");  // no parse error
+  EXPECT_FALSE(TcpSendAwaitReply("\r"));
+  SendCommandTcp();
+  SendCommandTcpAwait();
+}
+
+// Replies that never end, or end only past the reply buffer, stop within the
+// chunk store and the reply buffer: the read fails and nothing is stored.
+TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRead) {
+  struct Case {
+    const char* name;
+    emu::Faults faults;
+  };
+  emu::Faults endless;
+  endless.endlessFor = {"MINFOVX"};
+  emu::Faults trickle;  // more small pieces than the chunk store has chunks
+  trickle.rawReplyFor["MINFOVX"] = Framed() + QByteArray(3000, 'x');
+  trickle.pieceSize = 10;
+  trickle.pieceGapMs = 1;
+  emu::Faults late;  // the prompt comes only after more than the reply buffer holds
+  late.rawReplyFor["MINFOVX"] = Framed() + QByteArray(ReplyBufferSize + 100, 'x') + "\r\n#";
+  emu::Faults noPrompt;
+  noPrompt.rawReplyFor["MINFOVX"] = Framed() + QByteArray(40, 'x');
+  const Case cases[] = {{"endless", endless}, {"trickle", trickle}, {"late prompt", late}, {"no prompt", noPrompt}};
+  Start();
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    const std::string address = "127.0.2." + std::to_string(13 + k);
+    EmulatedSwitcher& tcp = SwitcherAt(address.c_str());
+    ConnectTo(tcp, address.c_str());
+    const QByteArray before = Bytes(form->MatrixInfo);
+    tcp.setFaults(c.faults);
+    form->UpdateStatus->click();
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
+    EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
+    EXPECT_EQ(Bytes(form->MatrixInfo), before);
+    const auto reply = ReplyBytes();
+    EXPECT_TRUE(std::all_of(reply.begin(), reply.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(form->Busy, 0);
+    EXPECT_EQ(form->MainStatusBar->simpleText(), QString());
+    // The link still works once the switcher behaves and the rest of its
+    // reply has come (and is dropped).
+    WaitUntilQuiet(tcp);
+    tcp.setFaults({});
+    tcp.clearRecord();
+    form->UpdateStatus->click();
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    EXPECT_EQ(tcp.lines(), FullRead());
+    form->ClientSocket1->Close();
+    RunLoop(10);
+    Choose(0);  // the next case starts from RS-232
+    TestResponder::instance().takeBoxes();
+  }
+}
+
+// ---- The far end going away ----
+
+// Cut off in the middle of a reply, the read fails, every query after it
+// fails too (nothing counts as read), the disconnect event clears
+// EthernetConnected, and the operator can connect again.
+TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconnect) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.20");
+  ConnectTo(tcp, "127.0.2.20");
+  const auto before = form->Presets;
+  emu::Faults gone;
+  gone.hangUpOn = "OINFOVX";
+  tcp.setFaults(gone);
+  tcp.with([](emu::SwitcherProtocol& p) { p.state.presets[0].used = 1; });
+  form->UpdateStatus->click();
+  const auto texts = BoxTexts(TestResponder::instance().takeBoxes());
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[0], "VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)");
+  EXPECT_EQ(texts[4], "VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)");
+  EXPECT_TRUE(tcp.hungUp());
+  EXPECT_EQ(Bytes(form->Presets), Bytes(before));  // nothing after the cut was stored
+  RunLoop(20);
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->Busy, 0);
+
+  // Reconnect: back to RS-232 (a serial search, which finds nothing), then Ethernet.
+  tcp.setFaults({});
+  Choose(0);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SearchFailed});
+  tcp.clearRecord();
+  TypeAddress("127.0.2.20");
+  Choose(1);
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
+  EXPECT_EQ(form->EthernetConnected, 1);
+  ExpectRecordsOf(tcp);
+}
+
+TEST_F(EthernetWindowTest, AFarEndThatClosesBetweenExchangesClearsEthernetConnected) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.21");
+  ConnectTo(tcp, "127.0.2.21");
+  tcp.stop();
+  RunLoop(50);
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  // Commands now go nowhere, and say nothing.
+  RouteOneFromTwo();
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+}
+
+// ---- The mode choice while another operation holds Busy ----
+
+// A choice made while a status read waits for its reply would take the link
+// from under it: the choice is put back and nothing else happens.
+TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverTcpIsPutBack) {
+  ExpectChoicePutBackDuringRead(true, "127.0.2.22");
+}
+
+TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverRS232IsPutBack) {
+  ExpectChoicePutBackDuringRead(false, "127.0.2.23");
+}
+
+TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnection) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.24");
+  ConnectTo(tcp, "127.0.2.24");
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  form->Exit1->trigger();
+  TestResponder::instance().takeBoxes();
+  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->EthernetConnected, 0);
+}
