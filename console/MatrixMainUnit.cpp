@@ -9,6 +9,7 @@
 #include "Colors.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
+#include "Labelunit.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
 #include "TAdTerminal.h"
@@ -75,6 +76,7 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   CollectFamily(PresetSeqEdits, this, "PresetSeqEdit");
   CollectFamily(PresetDelayEdits, this, "PresetDelayEdit");
   CollectFamily(PresetSeqEnableCheckBoxes, this, "PresetSeqEnableCheckBox");
+  LimitNameEdits();
 
   // The terminal is as tall as its rows, whatever the font.
   AdTerminal1->setFixedHeight(AdTerminal1->sizeHint().height());

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Comportunit.h"
+#include "FileStore.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
@@ -160,6 +161,21 @@ void TMatrixForm::ReadIPSaveFile() {
   IPAddrEdit->setText(QString::fromLatin1(word));
 }
 
+// Written beside the old file and put in its place only when whole, so a
+// full disk never leaves the last address lost or cut short.
+void TMatrixForm::WriteIPSaveFile(const char* text, int32_t count) {
+  const QByteArray bytes(text, count < 0 ? 0 : count);
+  switch (FileStore::SaveWhole(QString::fromLatin1(IPSaveFileName), bytes)) {
+    case FileStore::SaveResult::Saved: break;
+    case FileStore::SaveResult::CannotCreate:
+      Dialogs::ShowMessage(QStringLiteral("Error! Unable to create IPSave.ini file. Check if disk is write-protected"));
+      break;
+    case FileStore::SaveResult::CannotWrite:
+      Dialogs::ShowMessage(QStringLiteral("Error! Unable to write IPSave.ini file. Check if disk is full."));
+      break;
+  }
+}
+
 void TMatrixForm::N192001Click() { ApdComPort1->setBaud(19200); }
 void TMatrixForm::N384001Click() { ApdComPort1->setBaud(38400); }
 void TMatrixForm::N576001Click() { ApdComPort1->setBaud(57600); }
@@ -185,6 +201,7 @@ void TMatrixForm::Timer1Timer() {
 // ---- The Ethernet half (filled in with the TCP link) ----
 
 void TMatrixForm::SerialModeRadioGroupClick() {}
+void TMatrixForm::ConnectEthernet(const QString&) {}
 void TMatrixForm::ClientSocket1Lookup() {}
 void TMatrixForm::ClientSocket1Connecting() {}
 void TMatrixForm::ClientSocket1Connect() {}
