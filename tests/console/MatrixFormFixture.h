@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "Application.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "TestResponder.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class MatrixFormTest : public ::testing::Test {
  protected:
