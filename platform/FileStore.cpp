@@ -37,6 +37,13 @@ class Descriptor {
 
 bool IsPlain(const struct stat& info) { return S_ISREG(info.st_mode); }
 
+// A file that could not be opened for writing is not replaced either. The
+// open itself tells, as the caller's rights stand; it changes nothing.
+bool MayWrite(const QByteArray& name) {
+  Descriptor fd(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  return fd.get() >= 0;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -100,9 +107,7 @@ SaveResult SaveWhole(const QString& path, const QByteArray& bytes) {
   struct stat old {};
   const bool exists = ::stat(target.constData(), &old) == 0;
   if (exists) {
-    // Only a plain file that may be written is replaced, as opening it for
-    // writing would have been refused.
-    if (!IsPlain(old) || ::access(target.constData(), W_OK) != 0) return SaveResult::CannotCreate;
+    if (!IsPlain(old) || !MayWrite(target)) return SaveResult::CannotCreate;
     // Through a link: the file it names is replaced, the link stays.
     char resolved[PATH_MAX];
     if (::realpath(target.constData(), resolved)) target = resolved;

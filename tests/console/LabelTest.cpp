@@ -1,7 +1,5 @@
 // Names of inputs, outputs, groups and presets typed on the Labeling page,
 // with a switcher on the link that must hear nothing of them.
-#include <QApplication>
-#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -14,10 +12,6 @@ using Lines = std::vector<std::string>;
 
 class LabelTest : public SwitcherWindowTest {
  protected:
-  void SetUp() override {
-    SwitcherWindowTest::SetUp();
-    SetSerialConnected(false);  // as at start, whatever a test before left
-  }
   // The program connected, on the Labeling page, the window active so that
   // the focus moves as the operator sees it.
   void StartOnLabelingPage() {
@@ -34,12 +28,7 @@ class LabelTest : public SwitcherWindowTest {
     ASSERT_TRUE(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(edit, &press);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(edit, &release);
-    }
+    TypeText(edit, text);
   }
   static void PressEnter(TEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }
 

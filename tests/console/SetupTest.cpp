@@ -27,10 +27,6 @@ QByteArray FileBytes(const QString& name) {
 
 class SetupTest : public SwitcherWindowTest {
  protected:
-  void SetUp() override {
-    SwitcherWindowTest::SetUp();
-    SetSerialConnected(false);  // as at start, whatever a test before left
-  }
   bool MenusEnabled() const {
     return form->File1->menuAction()->isEnabled() && form->Search1->menuAction()->isEnabled();
   }
