@@ -59,7 +59,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 int CreateBeside(const QByteArray& target, QByteArray& name) {
   const qsizetype slash = target.lastIndexOf('/');
   const QByteArray directory = slash < 0 ? QByteArray() : target.left(slash + 1);
-  const QByteArray base = target.mid(slash + 1);
+  // Cut, so that a long name still leaves room for the suffix.
+  const QByteArray base = target.mid(slash + 1).left(64);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = directory + '.' + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
