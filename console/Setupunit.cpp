@@ -13,10 +13,8 @@
 
 namespace {
 
-// What the switcher is given after System Recall and after a new IP address
-// before the console goes on. The original paused with 50000 empty loop
-// steps, well under a millisecond to a few milliseconds on the PCs of its
-// day; this gives at least that on any machine.
+// The time the switcher is given to take in System Recall or a new IP
+// address before the console goes on; the pause pumps no messages.
 constexpr int64_t SwitcherSettleMs = 10;
 
 bool LinkUp() { return IsSerialConnected() || MatrixForm->EthernetConnected != 0; }
