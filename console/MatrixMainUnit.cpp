@@ -10,6 +10,7 @@
 #include "Comportunit.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
+#include "Labelunit.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
 #include "Readparsestatusunit.h"
@@ -85,6 +86,7 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   CollectFamily(PresetSeqEdits, this, "PresetSeqEdit");
   CollectFamily(PresetDelayEdits, this, "PresetDelayEdit");
   CollectFamily(PresetSeqEnableCheckBoxes, this, "PresetSeqEnableCheckBox");
+  LimitNameEdits();
 
   // The terminal is as tall as its rows, whatever the font.
   AdTerminal1->setFixedHeight(AdTerminal1->sizeHint().height());

@@ -79,7 +79,22 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   // ---- Operations ----
   void FormCloseQuery(bool& CanClose);
   void RefreshFromState();
+
+  // Names (Labelunit.cpp): the exit step of every edit of a kind, in order.
+  void ApplyInputLabels();
+  void ApplyOutputLabels();
+  void ApplyGroupLabels();
+  void ApplyPresetLabels();
+
+  // Configuration file (Configunit.cpp).
   void CollectLabels();
+  void SaveGroupingToConfig();
+  void SaveRoutesToConfig();
+  int32_t WriteConfigFile(const QString& fileName);  // 1 written, 0 not
+  int32_t ReadConfigFile(const QString& fileName);   // 1 read, 0 not
+  void RestoreLabels();
+  void RestoreGroupingFromConfig();
+  void RestoreRoutesFromConfig();
 
   // Connection management (link/Connectunit.cpp).
   int32_t ConnectOnComPort(int32_t port);

@@ -1,12 +1,140 @@
 // Setup commands of the Setup page.
+#include <QCheckBox>
+#include <array>
+#include <optional>
+
+#include "Application.h"
+#include "Clock.h"
+#include "Comportunit.h"
+#include "Displayunit.h"
+#include "Info.h"
 #include "MatrixMainUnit.h"
+#include "Readparsestatusunit.h"
 
-// ---- Handlers (filled in with the setup commands) ----
+namespace {
 
-void TMatrixForm::FrontPanelLockCheckBoxClick() {}
-void TMatrixForm::VIStateCheckBoxClick() {}
-void TMatrixForm::ResetButtonClick() {}
-void TMatrixForm::FactoryResetButtonClick() {}
-void TMatrixForm::SystemSaveButtonClick() {}
-void TMatrixForm::SystemRecallButtonClick() {}
-void TMatrixForm::IPAddressButtonClick() {}
+// The time the switcher is given to take in System Recall or a new IP
+// address before the console goes on; the pause pumps no messages.
+constexpr int64_t SwitcherSettleMs = 10;
+
+bool LinkUp() { return IsSerialConnected() || MatrixForm->EthernetConnected != 0; }
+
+// A setup switch sends its box's state and keeps it in the main status.
+void SendSetupSwitch(const QCheckBox* box, void (*send)(int32_t), uint8_t& field) {
+  RunGuarded([&] {
+    if (MatrixForm->Updating != 0 || !LinkUp()) return;
+    const uint8_t on = box->isChecked() ? 1 : 0;
+    send(on);
+    field = on;
+  });
+}
+
+void AskAndReset(const char* question, void (*send)()) {
+  RunGuarded([&] {
+    TMatrixForm* form = MatrixForm;
+    form->File1->menuAction()->setEnabled(false);
+    form->Search1->menuAction()->setEnabled(false);
+    if (form->Updating == 0 && LinkUp() &&
+        Dialogs::MessageBox(form, QString::fromLatin1(question), QStringLiteral("VX Control - Reset Verification"),
+                            Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes) {
+      if (InfoForm) {
+        InfoForm->show();
+        InfoForm->InfoLabel->setText(QStringLiteral("Vextral reset in progress. Please wait...."));
+      }
+      Application::ProcessMessages();
+      if (InfoForm) InfoForm->repaint();
+      Application::ProcessMessages();
+      send();
+      if (InfoForm) InfoForm->hide();
+    }
+    form->File1->menuAction()->setEnabled(true);
+    form->Search1->menuAction()->setEnabled(true);
+  });
+}
+
+// The four numbers of an address typed as a.b.c.d, each a run of decimal
+// digits; a part beyond 255 reads as 256.
+std::optional<std::array<int32_t, 4>> AddressParts(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('.'));
+  if (parts.size() != 4) return std::nullopt;
+  std::array<int32_t, 4> numbers{};
+  for (int k = 0; k < 4; ++k) {
+    if (parts[k].isEmpty()) return std::nullopt;
+    int32_t value = 0;
+    for (QChar c : parts[k]) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+      value = std::min(value * 10 + (c.unicode() - '0'), 256);
+    }
+    numbers[static_cast<size_t>(k)] = value;
+  }
+  return numbers;
+}
+
+}  // namespace
+
+// ---- Handlers ----
+
+void TMatrixForm::FrontPanelLockCheckBoxClick() {
+  SendSetupSwitch(FrontPanelLockCheckBox, SendFrontPanelLock, MatrixInfo.FrontPanelLock);
+}
+
+void TMatrixForm::VIStateCheckBoxClick() { SendSetupSwitch(VIStateCheckBox, SendVIState, MatrixInfo.VIState); }
+
+void TMatrixForm::ResetButtonClick() {
+  AskAndReset("Resetting the Vextral will reset settings to saved values. Are you sure you want to reset the Vextral?",
+              SendResetToSaved);
+}
+
+void TMatrixForm::FactoryResetButtonClick() {
+  AskAndReset(
+      "Resetting the Vextral will reset settings to factory values. Are you sure you want to factory reset the "
+      "Vextral?",
+      SendFactoryReset);
+}
+
+void TMatrixForm::SystemSaveButtonClick() {
+  RunGuarded([this] {
+    if (Updating == 0 && LinkUp()) SendSystemSave();
+  });
+}
+
+void TMatrixForm::SystemRecallButtonClick() {
+  RunGuarded([this] {
+    if (Updating != 0 || !LinkUp()) return;
+    SendSystemRecall();
+    Sleep(SwitcherSettleMs);
+    ReadMainInfo();
+    ShowSystemInfo();
+  });
+}
+
+// While another operation holds Busy (a status read waiting for its reply)
+// a command sent now would land in the middle of its exchange: the change
+// does nothing then, and it holds Busy itself until its command is out. The
+// reconnect that follows takes the guard for itself.
+void TMatrixForm::IPAddressButtonClick() {
+  bool reconnect = false;
+  RunGuarded([&] {
+    if (!LinkUp()) {
+      Dialogs::ShowMessage(QStringLiteral("Must have connection to change IP Address"));
+      return;
+    }
+    const QString text = IPAddrEdit->text();
+    const QByteArray typed = text.toLatin1();
+    WriteIPSaveFile(typed.constData(), static_cast<int32_t>(typed.size()) + 1);
+    const std::optional<std::array<int32_t, 4>> parts = AddressParts(text);
+    if (!parts) {
+      Dialogs::ShowMessage(QStringLiteral("IP Address must be four numbers separated by dots, such as 192.168.1.20"));
+      return;
+    }
+    for (int32_t part : *parts)
+      if (part > 255) {
+        Dialogs::ShowMessage(QStringLiteral("IP Address segments cannot be > 255"));
+        return;
+      }
+    SendIpConfig((*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
+    Sleep(SwitcherSettleMs);
+    reconnect = EthernetConnected != 0;
+  });
+  if (reconnect) ConnectEthernet();
+}

@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "Comportunit.h"
+#include "FileStore.h"
 #include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
@@ -212,6 +213,21 @@ void TMatrixForm::ReadIPSaveFile() {
   IPAddrEdit->setText(QString::fromLatin1(word));
 }
 
+// Written beside the old file and put in its place only when whole, so a
+// full disk never leaves the last address lost or cut short.
+void TMatrixForm::WriteIPSaveFile(const char* text, int32_t count) {
+  const QByteArray bytes(text, count < 0 ? 0 : count);
+  switch (FileStore::SaveWhole(QString::fromLatin1(IPSaveFileName), bytes)) {
+    case FileStore::SaveResult::Saved: break;
+    case FileStore::SaveResult::CannotCreate:
+      Dialogs::ShowMessage(QStringLiteral("Error! Unable to create IPSave.ini file. Check if disk is write-protected"));
+      break;
+    case FileStore::SaveResult::CannotWrite:
+      Dialogs::ShowMessage(QStringLiteral("Error! Unable to write IPSave.ini file. Check if disk is full."));
+      break;
+  }
+}
+
 void TMatrixForm::N192001Click() { ApdComPort1->setBaud(19200); }
 void TMatrixForm::N384001Click() { ApdComPort1->setBaud(38400); }
 void TMatrixForm::N576001Click() { ApdComPort1->setBaud(57600); }
@@ -357,16 +373,6 @@ void TMatrixForm::NormaliseIPAddress() {
   WriteIPSaveFile(text.constData(), static_cast<int32_t>(text.size()) + 1);
   const std::array<int32_t, 4> parts = IPAddressNumbers(text);
   IPAddrEdit->setText(QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]));
-}
-
-void TMatrixForm::WriteIPSaveFile(const char* text, int32_t count) {
-  std::FILE* file = std::fopen(IPSaveFileName, "wt");
-  if (!file) {
-    Dialogs::ShowMessage(QStringLiteral("Error! Unable to create IPSave.ini file. Check if disk is write-protected"));
-    return;
-  }
-  if (count > 0) std::fwrite(text, 1, static_cast<size_t>(count), file);
-  std::fclose(file);
 }
 
 // ---- The client socket's events ----

@@ -2,15 +2,33 @@
 // The console's two windows as the program creates them at start.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "Application.h"
+#include "Comportunit.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "TApdComPort.h"
 #include "TestResponder.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// Types text into a control as keys that carry each character, whatever
+// keyboard would produce it.
+inline void TypeText(QWidget* control, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(control, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(control, &release);
+  }
+}
 
 class MatrixFormTest : public ::testing::Test {
  protected:
@@ -26,6 +44,8 @@ class MatrixFormTest : public ::testing::Test {
     form = std::make_unique<TMatrixForm>();
     info = std::make_unique<TInfoForm>();
     InfoForm = info.get();
+    // The command link's state outlives a window: back to how it starts.
+    SetSerialConnected(false);
   }
   void TearDown() override {
     InfoForm = nullptr;

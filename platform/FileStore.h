@@ -1,0 +1,26 @@
+#pragma once
+// Whole files read and written in one go, for the small records the programs
+// keep. Only a plain file is read or replaced: a folder, a device or a pipe
+// is neither.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace FileStore {
+
+// Up to maxBytes of a plain file; empty when it cannot be opened or read.
+std::optional<QByteArray> ReadPlainFile(const QString& path, qsizetype maxBytes);
+
+enum class SaveResult {
+  Saved,
+  CannotCreate,  // nothing could be written there (a folder, a device, a read-only place)
+  CannotWrite,   // the bytes did not all reach the disk (full, a size limit)
+};
+
+// Writes the bytes to a new file beside path, which takes the place of the
+// file named path only when every byte is on disk. On any failure the file
+// that was there is left as it was. An existing file keeps its permissions;
+// a link keeps pointing where it did, at the new content.
+SaveResult SaveWhole(const QString& path, const QByteArray& bytes);
+
+}  // namespace FileStore
