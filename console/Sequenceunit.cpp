@@ -24,9 +24,22 @@ constexpr int DeferredStepPollMs = 50;
 
 bool IsStep(int step) { return step >= 0 && step < StepCount; }
 
+// Set while a failed check gives the focus back to its edit.
+bool GivingFocusBack = false;
+
+void GiveFocusBack(TEdit* edit) {
+  GivingFocusBack = true;
+  edit->setFocus();
+  GivingFocusBack = false;
+}
+
 // Converts the edit's text; a failure or a value outside lo..hi gets its
-// message, the focus and Tag 1.
+// message, the focus and Tag 1. The edit that the focus is taken from then
+// is not checked on that exit: with two failing edits each would take the
+// focus back from the other without end. It is checked when the operator
+// leaves it, and by Start.
 void CheckStepEdit(TEdit* edit, int32_t lo, int32_t hi, const char* notValid, const char* outOfLimits) {
+  if (GivingFocusBack) return;
   const std::optional<int32_t> value = TextToInt(edit->text());
   QString message;
   if (!value)
@@ -39,7 +52,7 @@ void CheckStepEdit(TEdit* edit, int32_t lo, int32_t hi, const char* notValid, co
     return;
   }
   Dialogs::ShowMessage(message);
-  edit->setFocus();
+  GiveFocusBack(edit);
   edit->Tag = 1;
 }
 
@@ -69,7 +82,7 @@ int BuildStepTable() {
     if (!IsPresetNumberUsed(number)) {
       Dialogs::ShowMessage(QStringLiteral("Error! Preset #'") + presetEdit->text() +
                            QStringLiteral("' is currently empty. Select a different Preset number"));
-      presetEdit->setFocus();
+      GiveFocusBack(presetEdit);
       return -1;
     }
     if (first < 0) first = step;
