@@ -355,3 +355,30 @@ TEST_F(PresetTest, PresetRecordsWithOutOfRangeRoutesAndGroupsAreHandledSafely) {
   Save(2);
   EXPECT_EQ(Sent(), (Lines{"TAKE 1", "PRST 2"}));
 }
+
+// The direct recall, as a sequence's Start runs it, on an 8-output model.
+TEST_F(PresetTest, ADirectRecallOnAnEightOutputModelSendsRprstThenOneRclockPerOutput) {
+  Prepare([](emu::SwitcherState& s) {
+    s.modelCode = 10;
+    s.reclockerMask = 0x0080;
+    SetUnitPreset(s, 4, {{1, 3}, {8, 2}, {12, 5}}, 0x0005);
+  });
+  StartConnected();
+  ChoosePage(form->SequencingTabSheet);
+  form->PresetSeqEnableCheckBox1->click();
+  TypeInto(form->PresetSeqEdit1, "4");
+  form->PresetSeqStartButton->click();
+  EXPECT_EQ(Sent(), (Lines{"RPRST 4 0", Rclock(1, 1), Rclock(2, 0), Rclock(3, 1), Rclock(4, 0), Rclock(5, 0),
+                           Rclock(6, 0), Rclock(7, 0), Rclock(8, 0)}));
+  form->PresetSeqStopButton->click();
+  for (int o = 0; o < 8; ++o) {
+    EXPECT_EQ(form->RouteTable[o].Taken, 1) << o + 1;
+    EXPECT_EQ(form->CommittedInput[o], form->RouteTable[o].Input) << o + 1;
+  }
+  EXPECT_EQ(form->CommittedInput[0], 2);
+  EXPECT_EQ(form->CommittedInput[7], 1);
+  EXPECT_EQ(form->RouteTable[11].Input, 4);  // beyond the model, as the preset holds it
+  EXPECT_EQ(form->PresetRecallPending, 0);
+  ExpectWindowMatchesUnit();
+  ExpectPresetsMatchUnit();
+}

@@ -49,6 +49,14 @@ class PresetWindowTest : public SwitcherWindowTest {
 
   void ChoosePage(QWidget* page) { ChoosePageOf(page); }
 
+  // Focus into the edit, its text replaced by typing.
+  static void TypeInto(TEdit* edit, const QString& text) {
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+
   void Route(int output, int input) {
     form->OutputButtons[output - 1]->click();
     form->InputButtons[input - 1]->click();

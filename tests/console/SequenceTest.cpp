@@ -53,14 +53,6 @@ class SequenceTest : public PresetWindowTest {
     });
   }
 
-  // Focus into the edit, its text replaced by typing.
-  static void TypeInto(TEdit* edit, const QString& text) {
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-  }
-
   void EnableStep(int n, const QString& preset, const QString& delay) {
     if (!form->PresetSeqEnableCheckBoxes[n - 1]->isChecked()) form->PresetSeqEnableCheckBoxes[n - 1]->click();
     TypeInto(form->PresetSeqEdits[n - 1], preset);
@@ -413,6 +405,28 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
   EXPECT_EQ(NextRecall(), RecallLines(1));
   EXPECT_GE(tickEnds.back() - recalled, 3000 - 1);
   form->PresetSeqStopButton->click();
+}
+
+// Start clicked while a status read waits for a reply does nothing: its
+// recall would come between a query and its reply.
+TEST_F(SequenceTest, StartDuringAStatusReadDoesNothing) {
+  PrepareUsedPresets();
+  StartOnSequencingPage();
+  EnableStep(1, "1", "3");
+  emu::Faults slow;
+  slow.baud = 19200;
+  Unit().setFaults(slow);
+  bool clicked = false;
+  QTimer::singleShot(50, form.get(), [&] {
+    clicked = form->Busy != 0;
+    form->PresetSeqStartButton->click();
+  });
+  form->ReadfromVextrals1->trigger();
+  Unit().setFaults({});
+  ASSERT_TRUE(clicked) << "the read had ended before Start was clicked";
+  for (const std::string& line : Sent()) EXPECT_NE(line.find("INFOVX"), std::string::npos) << line;
+  ExpectRunning(false);
+  EXPECT_EQ(LitLabel(), 0);
 }
 
 // The operator gives up each retry of the link; the boxes are counted.
