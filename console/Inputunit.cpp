@@ -27,7 +27,12 @@ void WithdrawAtSwitcher() {
   }
 }
 
+// While a preset preview is pending every output shows as pending, yet the
+// switcher holds none of it: a route chosen then, or a withdraw, would leave
+// the switcher with pending routes that the preview's Confirm or Cancel does
+// not account for. So the input buttons route nothing until it is ended.
 void InputButtonClick(int i) {
+  if (MatrixForm->PresetRecallPending != 0) return;
   RunGuarded([i] { SelectInput(i); });
 }
 

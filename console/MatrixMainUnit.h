@@ -67,6 +67,8 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   OutputFlags SavedReclockerOn{};  // before a preset preview
   OutputFlags SavedTaken{};        // before a preset preview
   GroupingRecord SavedGrouping{};  // before a preset preview
+  // Each output's Input before a preset preview, kept apart from CommittedInput.
+  CommittedInputTable SavedInput{};
   std::array<PresetRecord, MaxPresets> Presets{};
   std::array<GroupingRecord, MaxPresets> PresetGrouping{};
   int32_t SelectedOutput = 0;  // output chosen for routing, NoneIndex = none

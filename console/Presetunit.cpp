@@ -1,6 +1,10 @@
 #include "Presetunit.h"
 
+#include "Colors.h"
+#include "Comportunit.h"
+#include "Displayunit.h"
 #include "MatrixMainUnit.h"
+#include "Outputunit.h"
 
 void ResetPresets() {
   TMatrixForm* form = MatrixForm;
@@ -27,48 +31,180 @@ void ResetPresets() {
   }
 }
 
-// ---- Handlers of the preset box (filled in with the preset operations) ----
+void EnableAllPresetButtons() {
+  for (TzColorBtn* button : MatrixForm->PresetButtons) button->setEnabled(true);
+}
 
-void TMatrixForm::PresetsSaveButtonClick() {}
-void TMatrixForm::PresetSaveCancelButtonClick() {}
-void TMatrixForm::PresetsRecallButtonClick() {}
-void TMatrixForm::PresetRecallCancelButtonClick() {}
-void TMatrixForm::PresetRecallConfirmButtonClick() {}
-void TMatrixForm::PresetButton1Click() {}
-void TMatrixForm::PresetButton2Click() {}
-void TMatrixForm::PresetButton3Click() {}
-void TMatrixForm::PresetButton4Click() {}
-void TMatrixForm::PresetButton5Click() {}
-void TMatrixForm::PresetButton6Click() {}
-void TMatrixForm::PresetButton7Click() {}
-void TMatrixForm::PresetButton8Click() {}
+void EnableUsedPresetButtons() {
+  TMatrixForm* form = MatrixForm;
+  for (int p = 0; p < MaxPresets; ++p) form->PresetButtons[p]->setEnabled(form->Presets[p].Used != 0);
+}
 
-// ---- Handlers of the preset sequence (filled in with the sequence) ----
+namespace {
 
-void TMatrixForm::PresetSeqEnableCheckBox1Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox2Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox3Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox4Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox5Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox6Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox7Click() {}
-void TMatrixForm::PresetSeqEnableCheckBox8Click() {}
-void TMatrixForm::PresetSeqEdit1Exit() {}
-void TMatrixForm::PresetSeqEdit2Exit() {}
-void TMatrixForm::PresetSeqEdit3Exit() {}
-void TMatrixForm::PresetSeqEdit4Exit() {}
-void TMatrixForm::PresetSeqEdit5Exit() {}
-void TMatrixForm::PresetSeqEdit6Exit() {}
-void TMatrixForm::PresetSeqEdit7Exit() {}
-void TMatrixForm::PresetSeqEdit8Exit() {}
-void TMatrixForm::PresetDelayEdit1Exit() {}
-void TMatrixForm::PresetDelayEdit2Exit() {}
-void TMatrixForm::PresetDelayEdit3Exit() {}
-void TMatrixForm::PresetDelayEdit4Exit() {}
-void TMatrixForm::PresetDelayEdit5Exit() {}
-void TMatrixForm::PresetDelayEdit6Exit() {}
-void TMatrixForm::PresetDelayEdit7Exit() {}
-void TMatrixForm::PresetDelayEdit8Exit() {}
-void TMatrixForm::PresetSeqStartButtonClick() {}
-void TMatrixForm::PresetSeqStopButtonClick() {}
-void TMatrixForm::PresetSeqTimerTimer() {}
+// The save: the mirror takes the window's state, then the switcher commits
+// its pending routes and stores its own state under the number.
+void SavePreset(int p) {
+  TMatrixForm* form = MatrixForm;
+  for (PresetRecord& preset : form->Presets) preset.Current = 0;
+  PresetRecord& preset = form->Presets[p];
+  preset.Routes = form->RouteTable;
+  form->PresetGrouping[p] = form->Grouping;
+  preset.ReclockerMask = FlagsToMask(form->ReclockerOn, form->NumOutputs);
+  preset.Used = 1;
+  preset.Current = 1;
+  TakeRoutes();
+  SendSavePreset(form->SelectedPreset);
+  form->PresetsRecallButton->setEnabled(true);
+  form->PresetSaveCancelButton->setEnabled(false);
+  form->PresetsPageControl->hide();
+}
+
+// What a preview's Cancel brings back. The input goes into SavedInput, not
+// into CommittedInput: that stays the input committed at the switcher, which
+// a later Cancel of the routes goes back to.
+void SaveStateBeforeRecall() {
+  TMatrixForm* form = MatrixForm;
+  const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
+  for (int o = 0; o < outputs; ++o) {
+    form->SavedInput[o] = form->RouteTable[o].Input;
+    form->SavedReclockerOn[o] = form->ReclockerOn[o];
+    form->SavedTaken[o] = form->RouteTable[o].Taken;
+  }
+  form->SavedGrouping = form->Grouping;
+}
+
+// A direct recall over a pending preview ends the preview first, as its
+// Cancel does; the reclocker boxes it turns back send nothing, since the
+// recall sends every output's state after it.
+void EndPreviewSilently() {
+  TMatrixForm* form = MatrixForm;
+  const uint8_t wasUpdating = form->Updating;
+  form->Updating = 1;
+  form->PresetRecallCancelButtonClick();
+  form->Updating = wasUpdating;
+}
+
+void RedrawAfterRecall() {
+  MatrixForm->RefreshFromState();
+  HighlightRoutedInput(MatrixForm->SelectedOutput);
+}
+
+void PresetButtonClick(int p) {
+  RunGuarded([p] { PresetButtonAction(p, MatrixForm->PresetsSaveButton->isEnabled()); });
+}
+
+}  // namespace
+
+void PresetButtonAction(int32_t preset, bool saving) {
+  if (!IsPresetIndex(preset)) return;
+  TMatrixForm* form = MatrixForm;
+  form->SelectedPreset = preset;
+  if (!saving) {
+    form->PresetRecallConfirmButton->setEnabled(true);
+    RecallPreset(preset, 1);
+    return;
+  }
+  SavePreset(preset);
+}
+
+void RecallPreset(int32_t preset, uint8_t preview) {
+  if (!IsPresetIndex(preset)) return;
+  TMatrixForm* form = MatrixForm;
+  if (preview == 0 && form->PresetRecallPending != 0) EndPreviewSilently();
+  if (form->PresetRecallPending == 0) SaveStateBeforeRecall();
+
+  const PresetRecord& record = form->Presets[preset];
+  form->RouteTable = record.Routes;
+  form->Grouping = form->PresetGrouping[preset];
+  MaskToFlags(record.ReclockerMask, form->NumOutputs, form->ReclockerOn);
+  const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
+
+  if (preview != 0) {
+    form->PresetRecallPending = 1;
+    for (int o = 0; o < outputs; ++o) form->RouteTable[o].Taken = 0;
+    RedrawAfterRecall();
+    return;
+  }
+
+  form->PresetRecallPending = 0;
+  SendRecallPreset(preset, 0);
+  for (int o = 0; o < outputs; ++o) form->RouteTable[o].Taken = 0;
+  CommitPendingRoutes();
+  for (int o = 0; o < outputs; ++o) SendReclock(o, form->ReclockerOn[o]);
+  const uint8_t wasUpdating = form->Updating;
+  form->Updating = 1;
+  RedrawAfterRecall();
+  form->Updating = wasUpdating;
+}
+
+bool IsPresetNumberUsed(int32_t number) {
+  return IsPresetIndex(number - 1) && MatrixForm->Presets[number - 1].Used != 0;
+}
+
+void HighlightSequenceStep(int32_t step) {
+  TMatrixForm* form = MatrixForm;
+  for (TColorLabel* label : form->PresetSeqLabels) label->setColor(clBtnFace);
+  if (step >= 0 && step < static_cast<int32_t>(form->PresetSeqLabels.size()))
+    form->PresetSeqLabels[step]->setColor(clLime);
+}
+
+// ---- Handlers of the preset box ----
+
+void TMatrixForm::PresetsSaveButtonClick() {
+  PresetSaveCancelButton->setEnabled(true);
+  PresetsRecallButton->setEnabled(false);
+  PresetsPageControl->show();
+  EnableAllPresetButtons();
+}
+
+void TMatrixForm::PresetSaveCancelButtonClick() {
+  PresetSaveCancelButton->setEnabled(false);
+  PresetsRecallButton->setEnabled(true);
+  PresetsPageControl->hide();
+}
+
+void TMatrixForm::PresetsRecallButtonClick() {
+  PresetsSaveButton->setEnabled(false);
+  PresetSaveCancelButton->setEnabled(false);
+  PresetRecallCancelButton->setEnabled(true);
+  PresetsPageControl->show();
+  EnableUsedPresetButtons();
+}
+
+void TMatrixForm::PresetRecallConfirmButtonClick() {
+  PresetsPageControl->hide();
+  PresetsSaveButton->setEnabled(true);
+  PresetRecallCancelButton->setEnabled(false);
+  PresetRecallConfirmButton->setEnabled(false);
+  if (IsPresetIndex(SelectedPreset)) SendRecallPreset(SelectedPreset, 1);
+  CommitPendingRoutes();
+  PresetRecallPending = 0;
+}
+
+void TMatrixForm::PresetRecallCancelButtonClick() {
+  PresetRecallCancelButton->setEnabled(false);
+  PresetRecallConfirmButton->setEnabled(false);
+  PresetsPageControl->hide();
+  PresetsSaveButton->setEnabled(true);
+  if (PresetRecallPending == 1) {
+    const int outputs = LoopBound(NumOutputs, MaxOutputs);
+    for (int o = 0; o < outputs; ++o) {
+      RouteEntry& route = RouteTable[o];
+      if (route.Taken == 0) route = {SavedInput[o], SavedTaken[o]};
+      ReclockerOn[o] = SavedReclockerOn[o];
+    }
+    Grouping = SavedGrouping;
+    RedrawAfterRecall();
+  }
+  PresetRecallPending = 0;
+}
+
+void TMatrixForm::PresetButton1Click() { PresetButtonClick(0); }
+void TMatrixForm::PresetButton2Click() { PresetButtonClick(1); }
+void TMatrixForm::PresetButton3Click() { PresetButtonClick(2); }
+void TMatrixForm::PresetButton4Click() { PresetButtonClick(3); }
+void TMatrixForm::PresetButton5Click() { PresetButtonClick(4); }
+void TMatrixForm::PresetButton6Click() { PresetButtonClick(5); }
+void TMatrixForm::PresetButton7Click() { PresetButtonClick(6); }
+void TMatrixForm::PresetButton8Click() { PresetButtonClick(7); }

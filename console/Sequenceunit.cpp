@@ -1,0 +1,205 @@
+#include "Sequenceunit.h"
+
+#include <array>
+
+#include "Dialogs.h"
+#include "MatrixMainUnit.h"
+#include "Presetunit.h"
+#include "TApdStatusLight.h"
+#include "TTimer.h"
+#include "TextToInt.h"
+
+namespace {
+
+constexpr int StepCount = 8;
+
+int32_t SeqStep = 0;                          // the step recalled last
+int32_t SeqStepCount = 0;                     // enabled steps, counted by Start
+std::array<int32_t, StepCount> SeqPreset{};   // 1-based preset number; 0 = step off
+std::array<int32_t, StepCount> SeqDelayMs{};  // dwell time of the step
+
+// While another operation holds Busy its exchange with the switcher may be
+// in progress: a step that falls due then is looked at again this often.
+constexpr int DeferredStepPollMs = 50;
+
+bool IsStep(int step) { return step >= 0 && step < StepCount; }
+
+// Set while a failed check gives the focus back to its edit.
+bool GivingFocusBack = false;
+
+void GiveFocusBack(TEdit* edit) {
+  GivingFocusBack = true;
+  edit->setFocus();
+  GivingFocusBack = false;
+}
+
+// Converts the edit's text; a failure or a value outside lo..hi gets its
+// message, the focus and Tag 1. The edit that the focus is taken from then
+// is not checked on that exit: with two failing edits each would take the
+// focus back from the other without end. It is checked when the operator
+// leaves it, and by Start.
+void CheckStepEdit(TEdit* edit, int32_t lo, int32_t hi, const char* notValid, const char* outOfLimits) {
+  if (GivingFocusBack) return;
+  const std::optional<int32_t> value = TextToInt(edit->text());
+  QString message;
+  if (!value)
+    message = QStringLiteral("Error! '") + edit->text() + QString::fromLatin1(notValid);
+  else if (*value < lo || *value > hi)
+    message = QString::fromLatin1(outOfLimits) + QString::number(lo) + QStringLiteral("-") + QString::number(hi) +
+              QStringLiteral(")");
+  if (message.isEmpty()) {
+    edit->Tag = 0;
+    return;
+  }
+  Dialogs::ShowMessage(message);
+  GiveFocusBack(edit);
+  edit->Tag = 1;
+}
+
+bool AnyStepEnabled() {
+  for (QCheckBox* box : MatrixForm->PresetSeqEnableCheckBoxes)
+    if (box->isChecked()) return true;
+  return false;
+}
+
+// Checks the enabled steps in order and fills the table; the first enabled
+// step, or -1 when a check failed (its message is shown).
+int BuildStepTable() {
+  TMatrixForm* form = MatrixForm;
+  SeqStepCount = 0;
+  int first = -1;
+  for (int step = 0; step < StepCount; ++step) {
+    if (!form->PresetSeqEnableCheckBoxes[step]->isChecked()) {
+      SeqPreset[step] = 0;
+      continue;
+    }
+    TEdit* presetEdit = form->PresetSeqEdits[step];
+    CheckSequencePreset(step);
+    if (presetEdit->Tag == 1) return -1;
+    CheckSequenceDelay(step);
+    if (form->PresetDelayEdits[step]->Tag == 1) return -1;
+    const int32_t number = TextToInt(presetEdit->text()).value_or(0);
+    if (!IsPresetNumberUsed(number)) {
+      Dialogs::ShowMessage(QStringLiteral("Error! Preset #'") + presetEdit->text() +
+                           QStringLiteral("' is currently empty. Select a different Preset number"));
+      GiveFocusBack(presetEdit);
+      return -1;
+    }
+    if (first < 0) first = step;
+    SeqPreset[step] = number;
+    SeqDelayMs[step] = TextToInt(form->PresetDelayEdits[step]->text()).value_or(0) * 1000;
+    ++SeqStepCount;
+  }
+  return first;
+}
+
+// The next enabled step after SeqStep, cycling; SeqStep when it is the only one.
+int NextStep() {
+  int step = SeqStep;
+  for (int k = 0; k < StepCount; ++k) {
+    step = (step + 1) % StepCount;
+    if (SeqPreset[step] != 0) return step;
+  }
+  return SeqStep;
+}
+
+void RecallStep(int step) { RecallPreset(SeqPreset[step] - 1, 0); }
+
+void ArmTimer(int32_t ms) {
+  MatrixForm->PresetSeqTimer->setInterval(ms);
+  MatrixForm->PresetSeqTimer->setEnabled(true);
+}
+
+void EnableBoxClick(int step) {
+  TMatrixForm* form = MatrixForm;
+  const bool on = form->PresetSeqEnableCheckBoxes[step]->isChecked();
+  form->PresetSeqEdits[step]->setEnabled(on);
+  form->PresetDelayEdits[step]->setEnabled(on);
+}
+
+}  // namespace
+
+void StopSequence() {
+  TMatrixForm* form = MatrixForm;
+  form->PresetSeqTimer->setEnabled(false);
+  form->PresetSeqApdStatusLight->setLit(false);
+  form->PresetSequenceActiveBox->setEnabled(true);
+}
+
+void CheckSequencePreset(int step) {
+  if (!IsStep(step)) return;
+  CheckStepEdit(MatrixForm->PresetSeqEdits[step], 1, 8, "' is not a valid Preset number.",
+                "Error! Preset number out of limits (");
+}
+
+void CheckSequenceDelay(int step) {
+  if (!IsStep(step)) return;
+  CheckStepEdit(MatrixForm->PresetDelayEdits[step], 3, 9999, "' is not a valid Delay number.",
+                "Error! Delay number out of limits (");
+}
+
+// Start while another operation holds Busy does nothing: its recall would go
+// out in the middle of that operation's exchange. A running sequence is
+// stopped before the rows are checked, so a failed check leaves no timer
+// running over a table rebuilt only in part.
+void TMatrixForm::PresetSeqStartButtonClick() {
+  if (Busy != 0) return;
+  if (!AnyStepEnabled()) {
+    Dialogs::ShowMessage(QStringLiteral("Error! No Preset Sequence enabled."));
+    return;
+  }
+  StopSequence();
+  const int first = BuildStepTable();
+  if (first < 0) return;
+  PresetSequenceActiveBox->setEnabled(false);
+  SeqStep = first;
+  HighlightSequenceStep(SeqStep);
+  RecallStep(SeqStep);
+  ArmTimer(SeqDelayMs[SeqStep]);
+  PresetSeqApdStatusLight->setLit(true);
+}
+
+void TMatrixForm::PresetSeqStopButtonClick() { StopSequence(); }
+
+// A step that falls due while another operation holds Busy waits until that
+// operation has ended and then runs at once; the next dwell counts from its
+// recall.
+void TMatrixForm::PresetSeqTimerTimer() {
+  PresetSeqTimer->setEnabled(false);
+  if (SeqStepCount <= 1) return;
+  if (Busy != 0) {
+    ArmTimer(DeferredStepPollMs);
+    return;
+  }
+  SeqStep = NextStep();
+  RecallStep(SeqStep);
+  HighlightSequenceStep(SeqStep);
+  ArmTimer(SeqDelayMs[SeqStep]);
+}
+
+// clang-format off
+void TMatrixForm::PresetSeqEnableCheckBox1Click() { EnableBoxClick(0); }
+void TMatrixForm::PresetSeqEnableCheckBox2Click() { EnableBoxClick(1); }
+void TMatrixForm::PresetSeqEnableCheckBox3Click() { EnableBoxClick(2); }
+void TMatrixForm::PresetSeqEnableCheckBox4Click() { EnableBoxClick(3); }
+void TMatrixForm::PresetSeqEnableCheckBox5Click() { EnableBoxClick(4); }
+void TMatrixForm::PresetSeqEnableCheckBox6Click() { EnableBoxClick(5); }
+void TMatrixForm::PresetSeqEnableCheckBox7Click() { EnableBoxClick(6); }
+void TMatrixForm::PresetSeqEnableCheckBox8Click() { EnableBoxClick(7); }
+void TMatrixForm::PresetSeqEdit1Exit() { CheckSequencePreset(0); }
+void TMatrixForm::PresetSeqEdit2Exit() { CheckSequencePreset(1); }
+void TMatrixForm::PresetSeqEdit3Exit() { CheckSequencePreset(2); }
+void TMatrixForm::PresetSeqEdit4Exit() { CheckSequencePreset(3); }
+void TMatrixForm::PresetSeqEdit5Exit() { CheckSequencePreset(4); }
+void TMatrixForm::PresetSeqEdit6Exit() { CheckSequencePreset(5); }
+void TMatrixForm::PresetSeqEdit7Exit() { CheckSequencePreset(6); }
+void TMatrixForm::PresetSeqEdit8Exit() { CheckSequencePreset(7); }
+void TMatrixForm::PresetDelayEdit1Exit() { CheckSequenceDelay(0); }
+void TMatrixForm::PresetDelayEdit2Exit() { CheckSequenceDelay(1); }
+void TMatrixForm::PresetDelayEdit3Exit() { CheckSequenceDelay(2); }
+void TMatrixForm::PresetDelayEdit4Exit() { CheckSequenceDelay(3); }
+void TMatrixForm::PresetDelayEdit5Exit() { CheckSequenceDelay(4); }
+void TMatrixForm::PresetDelayEdit6Exit() { CheckSequenceDelay(5); }
+void TMatrixForm::PresetDelayEdit7Exit() { CheckSequenceDelay(6); }
+void TMatrixForm::PresetDelayEdit8Exit() { CheckSequenceDelay(7); }
+// clang-format on
