@@ -773,3 +773,23 @@ TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnection) {
   EXPECT_FALSE(form->ClientSocket1->Active());
   EXPECT_EQ(form->EthernetConnected, 0);
 }
+
+TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {
+  Start();
+  EmulatedSwitcher& before = SwitcherAt("127.0.2.60");
+  EmulatedSwitcher& after = SwitcherAt("127.0.2.61");
+  ConnectTo(before, "127.0.2.60");
+  after.clearRecord();
+
+  TypeAddress("127.0.2.61");
+  form->IPAddressButton->click();
+
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_EQ(before.lines(), std::vector<QByteArray>{"IPCONFIG 127 0 2 61\r"});
+  EXPECT_EQ(after.lines(), ProbeAndFullRead());
+  EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray("127.0.2.61\0", 11));
+  EXPECT_EQ(form->ClientSocket1->Address, "127.0.2.61");
+  EXPECT_EQ(form->EthernetConnected, 1);
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+  ExpectRecordsOf(after);
+}
