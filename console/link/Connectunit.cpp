@@ -1,10 +1,11 @@
 // Connection management: the connect question at first show, serial search
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
-#include <cstdio>
+#include <QFile>
 
 #include "Application.h"
 #include "Comportunit.h"
+#include "IPSave.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
@@ -149,15 +150,15 @@ void TMatrixForm::ReadAndShowStatus() {
 }
 
 void TMatrixForm::ReadIPSaveFile() {
-  std::FILE* file = std::fopen(IPSaveFileName, "rt");
-  if (!file) {
+  QFile file(QString::fromLatin1(IPSaveFileName));
+  if (!file.open(QIODevice::ReadOnly)) {
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to open IPSave.ini file."));
     return;
   }
-  char word[20] = {};
-  if (std::fscanf(file, "%19s", word) != 1) word[0] = '\0';
-  std::fclose(file);
-  IPAddrEdit->setText(QString::fromLatin1(word));
+  // An address and its NUL; blanks before it are skipped, but not without end.
+  const QByteArray content = file.read(1 << 20);
+  const std::string word = IPSaveWord(content);
+  IPAddrEdit->setText(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
 }
 
 void TMatrixForm::N192001Click() { ApdComPort1->setBaud(19200); }
