@@ -50,7 +50,7 @@ QString LocalText(std::string_view text) {
 template <size_t N>
 size_t StoreCut(std::array<char, N>& target, std::string_view text) {
   const std::string_view cut = LoaderDefaults::Limit(text, static_cast<int>(N - 1));
-  std::memcpy(target.data(), cut.data(), cut.size());
+  std::copy(cut.begin(), cut.end(), target.begin());  // an empty word may have no data at all
   target[cut.size()] = '\0';
   return cut.size();
 }
