@@ -15,19 +15,20 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  LLVMFuzzerInitialize(&argc, &argv);
+  // Named before the target starts: it may work in a folder of its own.
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.starts_with("-")) continue;
     if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg))
-        if (entry.is_regular_file()) inputs.push_back(entry.path());
+        if (entry.is_regular_file()) inputs.push_back(fs::absolute(entry.path()));
     } else {
-      inputs.emplace_back(arg);
+      inputs.push_back(fs::absolute(arg));
     }
   }
   std::sort(inputs.begin(), inputs.end());
+  LLVMFuzzerInitialize(&argc, &argv);
   for (const auto& path : inputs) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
