@@ -6,7 +6,7 @@ namespace ReplyCollection {
 
 int FitChunk(State& state, int count) {
   if (count <= 0) return 0;
-  if (state.length < 0 || state.length + count >= Capacity) state.length = 0;
+  if (state.length < 0 || state.length >= Capacity || count >= Capacity - state.length) state.length = 0;
   return std::min(count, Capacity - 1 - state.length);
 }
 
