@@ -231,6 +231,10 @@ void TRomcasterForm::ReadLoaderDefaults() {
   // The whole file is never needed: 29 lines of at most 300 bytes and their line ends.
   const QByteArray content = file.read(1 << 20);
   file.close();
+  ApplyLoaderDefaults(content);
+}
+
+void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {
   char appPrompt = AppPromptChar();
   char loaderPrompt = LoaderPromptChar();
   for (const auto& line : LoaderDefaults::SignificantLines(content)) {

@@ -6,7 +6,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -60,9 +62,13 @@ class TRomcasterForm : public QMainWindow {
   void disable_btns();
   void enable_btns();
   void ReadLoaderDefaults();
+  // Applies the settings of a defaults file's content, line by line.
+  void ApplyLoaderDefaults(const QByteArray& content);
 
   // Script interpreter.
   int32_t read_ini();
+  // Runs a script given as its bytes, as read_ini runs the file's.
+  int32_t read_ini(std::string_view script);
   int32_t ExecuteScriptLine();
   int32_t get_date();
   void ClearScriptLines(QObject* sender);
@@ -155,6 +161,8 @@ class TRomcasterForm : public QMainWindow {
 
  private:
   void ApplyDefaultsLine(int number, const std::string& value);
+  void StartScriptRun();
+  int32_t RunScript(const std::function<int()>& nextChar);
   void CheckPromptAfterUpload();
   bool SendBlockSerial(int32_t count, const char* bytes);
   void SetLinkMenusVisible(bool visible);

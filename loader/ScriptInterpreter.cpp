@@ -81,7 +81,7 @@ QString LocalText(std::string_view text) {
 template <size_t N>
 size_t StoreCut(std::array<char, N>& target, std::string_view text) {
   const std::string_view cut = LoaderDefaults::Limit(text, static_cast<int>(N - 1));
-  std::memcpy(target.data(), cut.data(), cut.size());
+  std::copy(cut.begin(), cut.end(), target.begin());  // an empty word may have no data at all
   target[cut.size()] = '\0';
   return cut.size();
 }
@@ -375,22 +375,39 @@ int32_t TRomcasterForm::ExecuteScriptLine() {
   return 1;
 }
 
-int32_t TRomcasterForm::read_ini() {
+void TRomcasterForm::StartScriptRun() {
   disable_btns();
   ScriptFinishRequested() = 0;
   SetStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
+}
+
+int32_t TRomcasterForm::read_ini() {
+  StartScriptRun();
   const QString path = QString::fromLocal8Bit(ScriptPath ? ScriptPath : "");
   const ReadFile::Handle file = ReadFile::Open(ScriptPath);
+  if (!file) {
+    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + path + QStringLiteral(" for read."));
+    SetStatus(*this, QStringLiteral(" "));
+    enable_btns();
+    return 0;
+  }
+  return RunScript([&file] { return std::fgetc(file.get()); });
+}
+
+int32_t TRomcasterForm::read_ini(std::string_view script) {
+  StartScriptRun();
+  size_t next = 0;
+  return RunScript([&] { return next < script.size() ? static_cast<unsigned char>(script[next++]) : EOF; });
+}
+
+// Reads the characters of a script and runs each command line at its end.
+int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
   const auto stopped = [this] {
     SetStatus(*this, QStringLiteral(" "));
     enable_btns();
     return 0;
   };
-  if (!file) {
-    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + path + QStringLiteral(" for read."));
-    return stopped();
-  }
   const bool tcpWasUp = ClientSocket1->Active();
 
   enum class Kind { Open, Command, Other };
@@ -431,7 +448,7 @@ int32_t TRomcasterForm::read_ini() {
 
   bool pendingCr = false;  // a CR that a following LF drops
   int c = 0;
-  while (ProgressForm->CancelRequested == 0 && (c = std::fgetc(file.get())) != EOF) {
+  while (ProgressForm->CancelRequested == 0 && (c = nextChar()) != EOF) {
     if (c == '\n') {
       pendingCr = false;
       if (!endLine()) return stopped();

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "MainUnit.h"
 #include "Progress.h"
+#include "ReplyCollection.h"
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
@@ -55,37 +56,11 @@ void ResetUnitLink() { UnitLink = UnitLinkData{}; }
 
 namespace {
 
-constexpr int ReplyCapacity = 1000;
 constexpr int ReplyWaitPasses = 6000;
 constexpr int ProbeTicks = 125;
 constexpr int TerminalChunkCapacity = 1024;
 
-// Ends the reply at the first prompt character at or after PromptMinIndex,
-// counting from the start of this chunk at ReplyLength. The prompt becomes
-// the reply's NUL also when more bytes follow it in the chunk, so that the
-// reply text never runs on into them.
-template <typename IsPrompt>
-void ExamineChunk(int count, IsPrompt isPrompt) {
-  auto& buffer = ReplyBuffer();
-  const int start = ReplyLength();
-  for (int i = 0; i < count; ++i) {
-    const int position = start + i;
-    if (isPrompt(buffer[static_cast<size_t>(position)]) && position >= PromptMinIndex()) {
-      buffer[static_cast<size_t>(position)] = '\0';
-      ReplyLength() = 0;
-      Receiving() = 0;
-      return;
-    }
-    ++ReplyLength();
-  }
-}
-
-// A chunk that does not fit behind what was collected restarts the
-// collection; one that does not fit at all keeps only what the buffer holds.
-int FitChunk(int count) {
-  if (ReplyLength() + count >= ReplyCapacity) ReplyLength() = 0;
-  return std::min(count, ReplyCapacity - 1);
-}
+ReplyCollection::State Collection() { return {ReplyBuffer(), ReplyLength(), Receiving(), PromptMinIndex()}; }
 
 }  // namespace
 
@@ -169,11 +144,11 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
 
 void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
   if (!Receiving() || count <= 0) return;
-  count = FitChunk(count);
-  const int got = ApdComPort1->GetBlock(ReplyBuffer().data() + ReplyLength(), count);
-  const char app = AppPromptChar();
-  const char loader = LoaderPromptChar();
-  ExamineChunk(got, [&](char c) { return c == app || c == loader; });
+  ReplyCollection::State state = Collection();
+  std::array<char, ReplyCollection::Capacity> chunk{};
+  const int got = ApdComPort1->GetBlock(chunk.data(), ReplyCollection::FitChunk(state, count));
+  ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(std::max(got, 0))), AppPromptChar(),
+                            LoaderPromptChar());
 }
 
 void TRomcasterForm::ClientSocket1Read() {
@@ -181,11 +156,13 @@ void TRomcasterForm::ClientSocket1Read() {
   // as further chunks now, not left to run into the next reply.
   for (int n = ClientSocket1->ReceiveLength(); n > 0; n = ClientSocket1->ReceiveLength()) {
     if (Receiving()) {
-      n = FitChunk(n);
-      n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(ReplyBuffer().data() + ReplyLength(), n) : 0;
+      ReplyCollection::State state = Collection();
+      std::array<char, ReplyCollection::Capacity> chunk{};
+      n = ReplyCollection::FitChunk(state, n);
+      n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(chunk.data(), n) : 0;
       if (n <= 0) return;
-      const char expected = ExpectedPrompt();
-      ExamineChunk(n, [&](char c) { return c == expected; });
+      ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(n)), ExpectedPrompt(),
+                                ExpectedPrompt());
       continue;
     }
     // Outside an exchange the unit's output goes to the terminal, in pieces

@@ -8,6 +8,7 @@
 
 namespace {
 std::atomic<double> speedFactor{1.0};
+std::atomic<Clock::SleepHook> sleepHook{nullptr};
 
 // Nominal time accumulated before the last change of speed, and the real
 // time of that change, so that NowMs stays monotonic across changes.
@@ -44,9 +45,15 @@ int64_t NowMs() {
   return static_cast<int64_t>(e.nominalAtStart + e.real.nsecsElapsed() / 1e6 * speedFactor.load());
 }
 
+void SetSleepHook(SleepHook hook) { sleepHook.store(hook); }
+
 }  // namespace Clock
 
 void Sleep(int64_t nominalMs) {
+  if (const Clock::SleepHook hook = sleepHook.load()) {
+    hook(nominalMs);
+    return;
+  }
   const int64_t real = Clock::RealMs(nominalMs);
   if (real > 0) QThread::msleep(static_cast<unsigned long>(real));
 }

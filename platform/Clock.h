@@ -15,6 +15,11 @@ int64_t RealMs(int64_t nominalMs);
 // Nominal milliseconds elapsed since the program started.
 int64_t NowMs();
 
+// Takes the place of every pause of Sleep; nullptr puts the real pause back.
+// A fuzz target runs a script's seconds of pauses as none.
+using SleepHook = void (*)(int64_t nominalMs);
+void SetSleepHook(SleepHook hook);
+
 }  // namespace Clock
 
 // A pause that pumps no window messages (the Windows Sleep of the original programs).

@@ -6,7 +6,7 @@ The window has families of like controls (16 input and output buttons,
 their events by name. The committed .ui is the source of truth: run this
 script only to regenerate the whole form, then review the diff.
 
-    tools/gen_matrixform.py > forms/MatrixForm.ui
+    tools/gen_matrixform.py forms/MatrixForm.ui
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -422,6 +422,9 @@ for _, _, slot in connections:
         ET.SubElement(slots, "slot").text = slot
 
 ET.indent(ui, space=" ")
-sys.stdout.write('<?xml version="1.0" encoding="UTF-8"?>\n')
-sys.stdout.write(ET.tostring(ui, encoding="unicode"))
-sys.stdout.write("\n")
+if len(sys.argv) != 2:
+    sys.exit("usage: gen_matrixform.py OUTPUT.ui")
+with open(sys.argv[1], "w", encoding="utf-8", newline="\n") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n')
+    f.write(ET.tostring(ui, encoding="unicode"))
+    f.write("\n")

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Writes forms/RomcasterForm.ui: the loader's main window with its menu
 families (sixteen COM items, seven baud items, the colour items). The
-committed .ui is the source of truth; run this only to regenerate it."""
-import os
+committed .ui is the source of truth; run this only to regenerate it, then
+review the diff.
+
+    tools/gen_romcaster_form.py forms/RomcasterForm.ui
+"""
+import sys
 import xml.dom.minidom
 from xml.sax.saxutils import escape
 
@@ -165,6 +169,7 @@ ui = ('<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0"><class>TRomcast
       + f'<customwidgets>{custom}</customwidgets><resources/><connections>{conn_xml}</connections>'
       + '<slots>' + "".join(f"<slot>{s}</slot>" for s in slots) + '</slots></ui>\n')
 
-out = os.path.join(os.path.dirname(__file__), "..", "forms", "RomcasterForm.ui")
-with open(out, "w") as f:
+if len(sys.argv) != 2:
+    sys.exit("usage: gen_romcaster_form.py OUTPUT.ui")
+with open(sys.argv[1], "w", encoding="utf-8", newline="\n") as f:
     f.write(xml.dom.minidom.parseString(ui).toprettyxml(indent=" "))

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  clang-format git
+  clang-format git python3
 )
 if dpkg -s "${packages[@]}" >/dev/null 2>&1; then
   exit 0

@@ -51,5 +51,7 @@ def chunk(kind, data):
 raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
 png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
        + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+if len(sys.argv) != 2:
+    sys.exit("usage: make_about_picture.py OUTPUT.png")
 with open(sys.argv[1], "wb") as f:
     f.write(png)

@@ -2,6 +2,7 @@
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -12,6 +13,7 @@
 #include "Application.h"
 #include "Comportunit.h"
 #include "FileStore.h"
+#include "IPSave.h"
 #include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
@@ -202,15 +204,15 @@ void TMatrixForm::ReadAndShowStatus() {
 }
 
 void TMatrixForm::ReadIPSaveFile() {
-  std::FILE* file = std::fopen(IPSaveFileName, "rt");
-  if (!file) {
+  QFile file(QString::fromLatin1(IPSaveFileName));
+  if (!file.open(QIODevice::ReadOnly)) {
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to open IPSave.ini file."));
     return;
   }
-  char word[20] = {};
-  if (std::fscanf(file, "%19s", word) != 1) word[0] = '\0';
-  std::fclose(file);
-  IPAddrEdit->setText(QString::fromLatin1(word));
+  // An address and its NUL; blanks before it are skipped, but not without end.
+  const QByteArray content = file.read(1 << 20);
+  const std::string word = IPSaveWord(content);
+  IPAddrEdit->setText(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
 }
 
 // Written beside the old file and put in its place only when whole, so a

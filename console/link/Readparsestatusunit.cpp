@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Application.h"
 #include "Clock.h"
@@ -43,17 +44,15 @@ int32_t RunQuery(const char* word, int32_t preset, int32_t payloadSize, Store st
     QuerySerial();
   if (IsReplyTimedOut()) return 0;
 
-  const auto reply = ReplyBytes();
-  const auto end = reply.begin() + MarkerSearchLength;
-  const auto marker = std::find(reply.begin(), end, StatusDataMarker);
-  if (marker == end) {
+  const int32_t marker = FindStatusMarker(ReplyBytes());
+  if (marker < 0) {
     ShowLinkStatus(QStringLiteral("Error parsing ") + QString::fromLatin1(word) + QStringLiteral(" message...."));
     Application::ProcessMessages();
     Sleep(100);
     if (std::strcmp(word, "MINFOVX") == 0) Application::ProcessMessages();
     return 0;
   }
-  store(static_cast<int32_t>(marker - reply.begin()) + 2);
+  store(marker + 2);
   return 1;
 }
 
@@ -155,30 +154,37 @@ int32_t QueryPayloadSize() { return PromptMinIndex; }
 
 // ---- Serial reply assembly ----
 
+int32_t FindStatusMarker(std::span<const uint8_t> reply) {
+  const auto searched = reply.first(std::min<size_t>(reply.size(), MarkerSearchLength));
+  const auto marker = std::find(searched.begin(), searched.end(), StatusDataMarker);
+  return marker == searched.end() ? -1 : static_cast<int32_t>(marker - searched.begin());
+}
+
+bool AssembleSerialReply(std::span<uint8_t> reply, int32_t& length, int32_t promptMin, char prompt,
+                         std::span<const uint8_t> block) {
+  const auto size = static_cast<int32_t>(reply.size());
+  const int32_t start = std::clamp<int32_t>(length, 0, size);
+  const auto taken = static_cast<int32_t>(std::min<size_t>(block.size(), static_cast<size_t>(size - start)));
+  std::copy_n(block.begin(), taken, reply.begin() + start);
+  length = start;
+  for (int32_t p = start; p < start + taken; ++p) {
+    if (reply[p] == static_cast<uint8_t>(prompt) && p >= promptMin && p >= 2 && reply[p - 1] == LF &&
+        reply[p - 2] == CR) {
+      length = 0;
+      return true;
+    }
+    length = p + 1;
+  }
+  return false;
+}
+
 // Collects a serial status reply. Bytes that would pass the end of the reply
 // buffer are dropped; the watchdog then ends the query.
 void TMatrixForm::ApdComPort1TriggerAvail(int Count) {
   if (!IsReceiving()) return;
-  const auto reply = ReplyBytes();
-  const int32_t start = std::clamp<int32_t>(ReplyLength, 0, ReplyBufferSize);
-  const int32_t room = ReplyBufferSize - start;
-  const int32_t got = ApdComPort1->GetBlock(reinterpret_cast<char*>(reply.data()) + start, std::min(Count, room));
-  if (Count > room) {
-    char sink[256];
-    for (int32_t left = Count - room; left > 0;) {
-      const int32_t n = ApdComPort1->GetBlock(sink, std::min<int32_t>(left, sizeof sink));
-      if (n <= 0) break;
-      left -= n;
-    }
-  }
-  const char prompt = AppPrompt();
-  for (int32_t p = start; p < start + got; ++p) {
-    if (reply[p] == static_cast<uint8_t>(prompt) && p >= PromptMinIndex && p >= 2 && reply[p - 1] == LF &&
-        reply[p - 2] == CR) {
-      ReplyLength = 0;
-      SetReceiving(false);
-      return;
-    }
-    ReplyLength = p + 1;
-  }
+  std::vector<uint8_t> block(static_cast<size_t>(std::max(Count, 0)));
+  const int got = ApdComPort1->GetBlock(reinterpret_cast<char*>(block.data()), static_cast<int>(block.size()));
+  if (AssembleSerialReply(ReplyBytes(), ReplyLength, PromptMinIndex, AppPrompt(),
+                          std::span(block).first(static_cast<size_t>(std::max(got, 0)))))
+    SetReceiving(false);
 }

@@ -2,6 +2,7 @@
 // The six status queries, their parsers and the full status read. Every
 // query returns 1 when each of its replies was read and stored, else 0.
 #include <cstdint>
+#include <span>
 
 inline constexpr uint8_t StatusDataMarker = 0x01;
 // The marker is looked for in the first bytes of a reply only.
@@ -23,6 +24,17 @@ int32_t ReadAllStatus();
 // Payload size of the query in progress: a prompt among that many first
 // bytes of its reply is data.
 int32_t QueryPayloadSize();
+
+// Position of the first marker among a reply's first bytes; -1 without one.
+int32_t FindStatusMarker(std::span<const uint8_t> reply);
+
+// The serial assembly of a status reply: appends a block of received bytes
+// to reply at length and tells whether the block ended the reply (CR, LF and
+// prompt, the prompt at a position not below promptMin). length is where the
+// next block goes: behind the block, or 0 once the reply is complete. Bytes
+// beyond the end of reply are dropped.
+bool AssembleSerialReply(std::span<uint8_t> reply, int32_t& length, int32_t promptMin, char prompt,
+                         std::span<const uint8_t> block);
 
 // Each stores the payload at position pos of the reply buffer.
 void ApplyMainInfo(int32_t pos);

@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                    .script = "_LF .\n_LA 8000\n_LV V1\n_LD\n",
                    .sent = "",
                    .boxes = {"Error! Unable to open file .. Cannot upload file."}},
+        ScriptCase{.name = "OnlyBlanksForTheFileIsAFileThatCannotBeOpened",
+                   .script = "_LF   \n_SC \"A\"\n",
+                   .sent = "A\r",
+                   .boxes = {"Error! Unable to open file . Cannot upload file."}},
         ScriptCase{.name = "CsWithEmptyConditionMatchesAnEmptyReply", .script = "_CS \"\" _SC \"X\"\n", .sent = "X\r"},
         ScriptCase{.name = "CeWithEmptyConditionMatchesOnlyAnEmptyReply",
                    .script = "_CE \"\" _SC \"X\"\n_CS \"\" _SC \"Y\"\n",
@@ -212,6 +216,7 @@ TEST_F(Script, NumbersSetThePostUploadPauseAndVersionWordsAreCapitals) {
       {"_LF fw.bin\n_LA 0x8000 0\n_LV beta 2 \n", "0x8000 0", "BETA 2 "},
       {"_LF fw.bin\n_LA " + longAddress + "\n_LV " + longVersion + "\n", longAddress.substr(0, 49),
        std::string(89, 'V')},
+      {"_LF fw.bin\n_LA   \n_LV   \n", "", ""},
   };
   for (const auto& v : versions) {
     MainUnit::VersionReady() = 0;

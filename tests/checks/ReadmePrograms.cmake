@@ -1,0 +1,21 @@
+# Every program that README.md names as build-tests-normal/bin/<name> is one
+# that the build makes: it exists in BIN.
+# cmake -DREADME=<README.md> -DBIN=<folder of the programs> -P ReadmePrograms.cmake
+file(READ ${README} text)
+string(REGEX MATCHALL "build-tests-normal/bin/[A-Za-z0-9_]+" named "${text}")
+list(REMOVE_DUPLICATES named)
+if(NOT named)
+  message(FATAL_ERROR "README.md names no program of build-tests-normal/bin")
+endif()
+set(missing "")
+foreach(path IN LISTS named)
+  string(REPLACE "build-tests-normal/bin/" "" program ${path})
+  if(EXISTS ${BIN}/${program})
+    message(STATUS "${program}: built")
+  else()
+    list(APPEND missing ${program})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "README.md names programs that the build does not make: ${missing}")
+endif()

@@ -1,0 +1,93 @@
+// The loader's script reader and executor: a script run from its bytes by
+// the main window, with no link up, the pauses taken as none and the boxes
+// answered by the input.
+//
+// Input: the answers to the boxes with a choice (four bytes, a bit each), the
+// state a run may find from the runs before it (upload chain and question
+// flags, the last reply), then the script.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <string>
+
+#include "Clock.h"
+#include "FuzzSupport.h"
+#include "MainUnit.h"
+#include "Process.h"
+#include "Progress.h"
+#include "ScriptArguments.h"
+
+namespace {
+
+void NoPause(int64_t) {}
+
+// A _DY of minutes is a loop of that many 1 ms pauses: the fuzzer would
+// spend its time counting them. Inputs whose "_DY" lines together could make
+// more than this many are left out before they run (also where "_DY" stands
+// in a text: the test is a rough one, on the safe side).
+constexpr int64_t MostDelayPauses = 20000;
+bool HasLongDelays(std::string_view script) {
+  int64_t pauses = 0;
+  for (size_t at = script.find("_DY"); at != std::string_view::npos; at = script.find("_DY", at + 1)) {
+    const std::string_view line = script.substr(at, script.find('\n', at) - at);
+    if (const auto word = ScriptArguments::Word(line))
+      pauses += ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
+  }
+  return pauses > MostDelayPauses;
+}
+
+// What one run may find left by the runs before it, and the defaults.
+void PrepareRun(Fuzz::Input& in) {
+  using namespace MainUnit;
+  const uint8_t flags = in.Byte();
+  FileReady() = flags & 1;
+  AddressReady() = (flags >> 1) & 1;
+  VersionReady() = (flags >> 2) & 1;
+  QueryAsked() = (flags >> 3) & 1;
+  QueryConfirmed() = (flags >> 4) & 1;
+  const auto reply = in.Take(in.Byte());
+  QueryResponse() = ScriptArguments::WithoutLineEnds(Fuzz::Text(reply));
+  AppPromptChar() = '#';
+  LoaderPromptChar() = '>';
+  ExpectedPrompt() = '>';
+  PromptTimeoutTicks() = 400;
+  PostUploadPauseMs() = 4000;
+  LoadCommand() = "LF";
+  ProgressForm->CancelRequested = 0;
+  RomcasterForm->ClearScriptLines(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Fuzz::StartApplication();
+  Clock::SetSleepHook(NoPause);
+  Process::SetEndHandler([](int) {});
+  // A folder of its own with a firmware file that scripts can name.
+  static QTemporaryDir dir;
+  QDir::setCurrent(dir.path());
+  QFile firmware(QStringLiteral("fw.bin"));
+  if (firmware.open(QIODevice::WriteOnly)) firmware.write(QByteArray(300, '\x5a'));
+  firmware.close();
+  // No Ethernet dialog: with neither link up a prompt exchange fails at once
+  // instead of connecting anywhere.
+  RomcasterForm = new TRomcasterForm;
+  ProgressForm = new TProgressForm;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz::Input in(data, size);
+  Fuzz::Responder().answerBits = static_cast<uint32_t>(in.Word()) | static_cast<uint32_t>(in.Word()) << 16;
+  PrepareRun(in);
+  const std::string_view script = Fuzz::Text(in.Rest());
+  if (HasLongDelays(script)) return -1;
+  RomcasterForm->read_ini(script);
+  // A matched conditional at the last slot counts on past it, by one for each nested level.
+  FUZZ_CHECK(MainUnit::ScriptLineIndex() >= 0 && MainUnit::ScriptLineIndex() < 300 + ScriptArguments::MaxLineLength);
+  FUZZ_CHECK(MainUnit::QueryResponse().size() < 1000);
+  FUZZ_CHECK(MainUnit::PostUploadPauseMs() > 0 && MainUnit::PostUploadPauseMs() <= 3600 * 1000);
+  FUZZ_CHECK(std::strlen(RomcasterForm->FileName.data()) < RomcasterForm->FileName.size());
+  return 0;
+}
