@@ -9,10 +9,8 @@
 #include "TClientSocket.h"
 #include "ui_RomcasterForm.h"
 
-void TRomcasterForm::VisibleMenuClick() {
-  ui->VisibleMenu->setChecked(!ui->VisibleMenu->isChecked());
-  SetClientHeight(ui->VisibleMenu->isChecked() ? 420 : 139);
-}
+// The checkable item has toggled its own mark before this runs.
+void TRomcasterForm::VisibleMenuClick() { SetClientHeight(ui->VisibleMenu->isChecked() ? 420 : 139); }
 
 void TRomcasterForm::BackBlackMenuClick() { AdTerminal1->setColor(clBlack); }
 void TRomcasterForm::BackRedMenuClick() { AdTerminal1->setColor(clRed); }

@@ -218,13 +218,27 @@ TEST_F(StartTest, MainWindowStartsAsDesigned) {
   EXPECT_EQ(top.join('|'), "Exit|Communication|Terminal");
 }
 
-TEST_F(StartTest, VisibleTwiceReturnsToTheFullTerminal) {
+// The operator's choice of Terminal > Visible, as the menu delivers it.
+TEST_F(StartTest, VisibleFromTheMenuHidesAndShowsTheTerminal) {
   TRomcasterForm& form = create();
-  form.VisibleMenuClick();
+  QAction* visible = ui().VisibleMenu;
+  visible->trigger();
+  EXPECT_FALSE(visible->isChecked());
   EXPECT_EQ(form.ClientHeight(), 139);
-  form.VisibleMenuClick();
+  visible->trigger();  // twice: the full terminal, although the window starts at 425
+  EXPECT_TRUE(visible->isChecked());
   EXPECT_EQ(form.ClientHeight(), 420);
+}
+
+TEST_F(StartTest, ATerminalHiddenByTheDefaultsFileIsShownFromTheMenu) {
+  writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n");
+  TRomcasterForm& form = start();
+  EXPECT_TRUE(takeBoxTexts().empty());
+  ASSERT_FALSE(ui().VisibleMenu->isChecked());
+  ASSERT_EQ(form.ClientHeight(), 139);
+  ui().VisibleMenu->trigger();
   EXPECT_TRUE(ui().VisibleMenu->isChecked());
+  EXPECT_EQ(form.ClientHeight(), 420);
 }
 
 TEST_F(StartTest, SavesAPictureOfTheMainWindow) {
