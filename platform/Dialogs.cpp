@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "Application.h"
 
@@ -16,25 +15,6 @@ namespace Dialogs {
 namespace {
 
 Responder* currentResponder = nullptr;
-
-// For tests that run a whole program as a process: with DIALOGS_AUTOANSWER
-// set, boxes are not shown but written to stderr and answered with OK, No
-// or Cancel.
-bool autoAnswer() {
-  static const bool on = qEnvironmentVariableIsSet("DIALOGS_AUTOANSWER");
-  return on;
-}
-
-Answer logAndAnswer(const Box& box) {
-  std::fprintf(stderr, "box: [%s] %s\n", box.caption.toLocal8Bit().constData(), box.text.toLocal8Bit().constData());
-  std::fflush(stderr);
-  switch (box.buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
-  }
-  return Answer::Ok;
-}
 
 QMessageBox::Icon toQtIcon(Icon icon) {
   switch (icon) {
@@ -102,7 +82,6 @@ void ShowMessage(const QString& text) { MessageBox(nullptr, text, Application::T
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons, Icon icon) {
   const Box box{caption, text, buttons, icon, owner};
   if (currentResponder) return currentResponder->box(box);
-  if (autoAnswer()) return logAndAnswer(box);
   return showRealBox(box);
 }
 
