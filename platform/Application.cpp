@@ -20,10 +20,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 namespace Application {
 
-void SetTitle(const QString& title) {
-  QApplication::setApplicationDisplayName(title);
-  QApplication::setApplicationName(title);
-}
+// The application name only: a display name would be appended to every
+// window title the window manager shows.
+void SetTitle(const QString& title) { QApplication::setApplicationName(title); }
 
 QString Title() { return QApplication::applicationName(); }
 

@@ -5,7 +5,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth libxcb1-dev fonts-dejavu-core
   clang-format git
 )
 if dpkg -s "${packages[@]}" >/dev/null 2>&1; then
