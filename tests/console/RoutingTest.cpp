@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "DrawnColour.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
 
@@ -356,5 +357,28 @@ TEST_F(RoutingTest, SavesPicturesOfTheRoutingAndGroupingPages) {
   ASSERT_TRUE(form->GroupExistCheckBoxes[0]->isChecked());
   ASSERT_TRUE(form->GroupExistCheckBoxes[1]->isChecked());
   EXPECT_TRUE(form->grab().save(QStringLiteral(SCREENSHOT_DIR "/Routing-Grouping.png")));
+  Sent();
+}
+
+// The colours as drawn on the screen, not only as the controls hold them.
+TEST_F(RoutingTest, TheWindowDrawsTheStateColoursExactly) {
+  Prepare([](emu::SwitcherState& s) {
+    s.routes[0] = {2, 1};
+    s.committed[0] = 2;
+  });
+  StartConnected();
+  Route(6, 2);
+  form->OutputButtons[0]->click();
+  const auto drawn = [](QWidget* w) { return DrawnColour(w).name().toStdString(); };
+  EXPECT_EQ(drawn(form->OutputButtons[0]), "#ffff00");  // selected
+  EXPECT_EQ(drawn(form->InputButtons[2]), "#ffff00");   // routed to the selected output
+  EXPECT_EQ(drawn(form->OutputButtons[1]), clBtnFace.name().toStdString());
+  EXPECT_EQ(drawn(form->VideoLabels[5]), "#ff0000");  // pending
+  EXPECT_EQ(drawn(form->VideoLabels[0]), "#00ff00");  // committed
+  EXPECT_EQ(drawn(form->OutputFirstLabel), "#00ffff");
+
+  ChoosePage(form->GroupingTabSheet);
+  form->GroupOutputButtons[3]->click();
+  EXPECT_EQ(drawn(form->GroupOutputButtons[3]), "#ffff00");
   Sent();
 }

@@ -11,6 +11,8 @@
 #include "Application.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "DrawnColour.h"
+#include "TColorLabel.h"
 #include "TPageControl.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
@@ -77,12 +79,31 @@ TEST(PageControl, OnlyTheOperatorsChoiceRaisesChange) {
   EXPECT_EQ(changes.count(), 1);
 }
 
-TEST(ColorButton, KeepsTheColourItWasGiven) {
+// The colour the button shows, not only the one it holds: the style must not
+// lighten it.
+TEST(ColorButton, DrawsItsColourExactly) {
   TzColorBtn button;
-  EXPECT_EQ(button.color(), clBtnFace);
-  button.setColor(clRed);
-  EXPECT_EQ(button.color(), clRed);
-  EXPECT_EQ(button.palette().color(QPalette::Button), clRed);
+  button.setText(QStringLiteral("12"));
+  button.resize(41, 25);
+  EXPECT_EQ(DrawnColour(&button), clBtnFace);
+  for (const QColor& colour : {clYellow, clRed, clLime, clBtnFace}) {
+    button.setColor(colour);
+    EXPECT_EQ(button.color(), colour);
+    EXPECT_EQ(DrawnColour(&button).name().toStdString(), colour.name().toStdString());
+    button.setEnabled(false);
+    EXPECT_EQ(DrawnColour(&button).name().toStdString(), colour.name().toStdString()) << "disabled";
+    button.setEnabled(true);
+  }
+}
+
+TEST(ColorLabel, DrawsItsColourExactly) {
+  TColorLabel label;
+  label.setText(QStringLiteral("16"));
+  label.resize(41, 17);
+  for (const QColor& colour : {clRed, clLime, clAqua, clBtnFace}) {
+    label.setColor(colour);
+    EXPECT_EQ(DrawnColour(&label).name().toStdString(), colour.name().toStdString());
+  }
 }
 
 TEST(CheckBox, ToggledHandlerRunsWhenCodeChangesTheState) {
