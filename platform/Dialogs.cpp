@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -15,6 +16,23 @@ namespace Dialogs {
 namespace {
 
 Responder* currentResponder = nullptr;
+
+// A box shows the arrow over a program that has set the hourglass, as the
+// system's own box does; the hourglass comes back when the box closes.
+class ArrowWhileOpen {
+ public:
+  ArrowWhileOpen() : hourglass(Application::IsHourglassCursor()) {
+    if (hourglass) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileOpen() {
+    if (hourglass) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileOpen(const ArrowWhileOpen&) = delete;
+  ArrowWhileOpen& operator=(const ArrowWhileOpen&) = delete;
+
+ private:
+  const bool hourglass;
+};
 
 QMessageBox::Icon toQtIcon(Icon icon) {
   switch (icon) {
@@ -81,6 +99,7 @@ void ShowMessage(const QString& text) { MessageBox(nullptr, text, Application::T
 
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons, Icon icon) {
   const Box box{caption, text, buttons, icon, owner};
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->box(box);
   return showRealBox(box);
 }
@@ -88,6 +107,7 @@ Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, B
 std::optional<QString> OpenFile(const FileRequest& request) {
   FileRequest r = request;
   r.kind = FileKind::Open;
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->file(r);
   return showRealFileDialog(r);
 }
@@ -95,11 +115,13 @@ std::optional<QString> OpenFile(const FileRequest& request) {
 std::optional<QString> SaveFile(const FileRequest& request) {
   FileRequest r = request;
   r.kind = FileKind::Save;
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->file(r);
   return showRealFileDialog(r);
 }
 
 std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) {
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->font(initial);
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, initial, owner);
@@ -108,6 +130,7 @@ std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) {
 }
 
 void About(const AboutContent& content) {
+  const ArrowWhileOpen arrow;
   if (currentResponder) {
     currentResponder->about(content);
     return;

@@ -150,6 +150,29 @@ TEST(DialogSeam, RecordsBoxesAndAnswersQuestions) {
   EXPECT_EQ(boxes[1].buttons, Dialogs::Buttons::YesNo);
 }
 
+TEST(DialogSeam, ABoxShowsTheArrowOverTheHourglassWhichComesBackAfter) {
+  // The override cursor while each box is open; none: -1.
+  std::vector<int> whileOpen;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    const QCursor* cursor = QApplication::overrideCursor();
+    whileOpen.push_back(cursor ? cursor->shape() : -1);
+  };
+
+  Application::HourglassCursor();
+  Dialogs::ShowMessage("Error! Communications lost.");
+  EXPECT_TRUE(Application::IsHourglassCursor());
+  TestResponder::instance().fileNext(std::nullopt);
+  Dialogs::OpenFile({});
+  EXPECT_TRUE(Application::IsHourglassCursor());
+  Application::ArrowCursor();
+  Dialogs::ShowMessage("Note: no hourglass");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  EXPECT_EQ(whileOpen, (std::vector<int>{Qt::ArrowCursor, -1}));
+  TestResponder::instance().takeBoxes();
+  TestResponder::instance().takeFileRequests();
+}
+
 TEST(Application, AnExceptionEscapingAHandlerIsShownAndTheProgramGoesOn) {
   Application::SetTitle("Romcaster");
   QPushButton button;
