@@ -1,11 +1,18 @@
 #include "Application.h"
 
 #include <QCursor>
+#include <QFont>
 #include <exception>
 
 #include "Dialogs.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// The fonts the forms name are Windows fonts; these free ones (installed by
+// the set-up) are drawn in their place, with about the same metrics.
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -7,8 +7,10 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Application.h"
 
@@ -47,6 +49,14 @@ QMessageBox::Icon toQtIcon(Icon icon) {
 
 Answer showRealBox(const Box& box) {
   QMessageBox dialog(toQtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, box.owner);
+  // Qt wraps a text wider than about 500 pixels; the box is as wide as its
+  // longest line instead, up to what the screen holds.
+  if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    label->setWordWrap(false);
+    const QScreen* screen = box.owner ? box.owner->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    label->setMinimumWidth(std::min(label->sizeHint().width(), room));
+  }
   switch (box.buttons) {
     case Buttons::Ok: dialog.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

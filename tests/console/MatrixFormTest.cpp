@@ -3,6 +3,7 @@
 #include <QTabBar>
 #include <cstring>
 
+#include "LabelFit.h"
 #include "MatrixFormFixture.h"
 #include "TAdTerminal.h"
 #include "TLMDAboutDlg.h"
@@ -303,4 +304,9 @@ TEST_F(MatrixFormTest, SavesAPictureOfEveryPage) {
   }
   info->show();
   EXPECT_TRUE(info->grab().save(QStringLiteral(SCREENSHOT_DIR "/InfoForm.png")));
+}
+
+TEST_F(MatrixFormTest, NoLabelOfEitherWindowCutsItsText) {
+  EXPECT_EQ(ClippedLabels(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(ClippedLabels(info.get()), std::vector<std::string>{});
 }

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QSerialPort>
 
+#include "LabelFit.h"
 #include "LoaderFixture.h"
 #include "TAdTerminal.h"
 
@@ -251,4 +252,16 @@ TEST_F(StartTest, SavesAPictureOfTheMainWindow) {
   const QString path = QStringLiteral(SCREENSHOT_DIR "/RomcasterForm.png");
   ASSERT_TRUE(form.grab().save(path));
   EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(StartTest, NoLabelOfAnyWindowCutsItsText) {
+  TRomcasterForm& form = start();
+  std::snprintf(form.FileName.data(), form.FileName.size(), "../firmware/big.bin");
+  std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "0x8000000");
+  form.FileChecksum = 0xfffe;
+  form.FileSize = 1048576;
+  ProgressForm->ShowProgressForm(524, nullptr);  // as an upload of that file shows it
+  for (QWidget* window : std::initializer_list<QWidget*>{&form, ProgressForm, SplashForm, ClientSocketForm})
+    EXPECT_EQ(ClippedLabels(window), std::vector<std::string>{}) << window->objectName().toStdString();
+  ProgressForm->HideProgressForm(nullptr);
 }

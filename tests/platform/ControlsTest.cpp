@@ -2,11 +2,15 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "Application.h"
 #include "Clock.h"
@@ -173,6 +177,34 @@ TEST(DialogSeam, ABoxShowsTheArrowOverTheHourglassWhichComesBackAfter) {
   TestResponder::instance().takeFileRequests();
 }
 
+// The real box, not the responder: a note of long tabbed lines is as wide as
+// its longest line and wraps none.
+TEST(DialogSeam, ARealBoxIsAsWideAsItsLongestLine) {
+  const QString text = QStringLiteral(
+      "To connect later:\n\n      \tSerial port - go to 'Serial Port->Connect to Vextral' menu item\n      "
+      "\tEthernet - go to Setup Tab, enter IP Address and choose Ethernet\n      \tOr refer to Vextral manual for "
+      "help with VX Control connections");
+  Dialogs::SetResponder(nullptr);
+  int shown = 0, needed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(label);
+    QLabel unwrapped(text);
+    unwrapped.setFont(label->font());
+    needed = unwrapped.sizeHint().width();
+    shown = label->width();
+    box->accept();
+  });
+  Application::SetTitle("Delvo Quorin Vextral");
+  Dialogs::ShowMessage(text);
+  Dialogs::SetResponder(&TestResponder::instance());
+  // Wider than Qt lets a box grow by itself on this screen.
+  EXPECT_GT(needed, std::min(QGuiApplication::primaryScreen()->availableGeometry().width() / 2, 500));
+  EXPECT_GE(shown, needed);
+}
+
 TEST(Application, AnExceptionEscapingAHandlerIsShownAndTheProgramGoesOn) {
   Application::SetTitle("Romcaster");
   QPushButton button;
@@ -184,4 +216,12 @@ TEST(Application, AnExceptionEscapingAHandlerIsShownAndTheProgramGoesOn) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Broken pipe");
   EXPECT_EQ(boxes[0].caption, "Romcaster");
+}
+
+// The forms' Windows fonts are drawn in free fonts of about their metrics,
+// installed by the set-up; a missing one would fall back to a wider font.
+TEST(Application, TheFormsFontsAreDrawnInTheirMetricCompatibleFreeFonts) {
+  const std::pair<const char*, const char*> fonts[] = {
+      {"MS Sans Serif", "Liberation Sans"}, {"Comic Sans MS", "Comic Neue"}, {"Courier New", "Liberation Mono"}};
+  for (const auto& [named, drawn] : fonts) EXPECT_EQ(QFontInfo(QFont(named)).family().toStdString(), drawn) << named;
 }
