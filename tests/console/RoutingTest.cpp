@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DrawnColour.h"
+#include "LabelFit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
 
@@ -381,4 +382,15 @@ TEST_F(RoutingTest, TheWindowDrawsTheStateColoursExactly) {
   form->GroupOutputButtons[3]->click();
   EXPECT_EQ(drawn(form->GroupOutputButtons[3]), "#ffff00");
   Sent();
+}
+
+TEST_F(RoutingTest, AfterAReadNoLabelCutsWhatTheUnitFilledIn) {
+  Prepare([](emu::SwitcherState& s) {
+    s.modelCode = 20;       // the longest caption
+    s.firmware = "V10.27";  // the longest version the label shows
+    for (uint8_t o = 0; o < 16; ++o) s.routes[o] = {static_cast<uint8_t>(15 - o), 1};
+  });
+  StartConnected();
+  EXPECT_EQ(ClippedLabels(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(ClippedLabels(InfoForm), std::vector<std::string>{});
 }
