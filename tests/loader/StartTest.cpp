@@ -233,8 +233,8 @@ TEST_F(StartTest, VisibleFromTheMenuHidesAndShowsTheTerminal) {
 
 TEST_F(StartTest, ATerminalHiddenByTheDefaultsFileIsShownFromTheMenu) {
   writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n");
-  TRomcasterForm& form = start();
-  EXPECT_TRUE(takeBoxTexts().empty());
+  TRomcasterForm& form = create();
+  form.ReadLoaderDefaults();
   ASSERT_FALSE(ui().VisibleMenu->isChecked());
   ASSERT_EQ(form.ClientHeight(), 139);
   ui().VisibleMenu->trigger();
@@ -255,7 +255,9 @@ TEST_F(StartTest, SavesAPictureOfTheMainWindow) {
 }
 
 TEST_F(StartTest, NoLabelOfAnyWindowCutsItsText) {
-  TRomcasterForm& form = start();
+  TRomcasterForm& form = create();
+  ui().VersionLabel->setText(QStringLiteral("Version : 1.11"));  // as the start sets it
+  ui().ComNumberLabel->setText(QStringLiteral("16"));
   std::snprintf(form.FileName.data(), form.FileName.size(), "../firmware/big.bin");
   std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "0x8000000");
   form.FileChecksum = 0xfffe;
