@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QSerialPort>
 
+#include "DrawnColour.h"
 #include "LabelFit.h"
 #include "LoaderFixture.h"
 #include "TAdTerminal.h"
@@ -266,4 +267,17 @@ TEST_F(StartTest, NoLabelOfAnyWindowCutsItsText) {
   for (QWidget* window : std::initializer_list<QWidget*>{&form, ProgressForm, SplashForm, ClientSocketForm})
     EXPECT_EQ(ClippedLabels(window), std::vector<std::string>{}) << window->objectName().toStdString();
   ProgressForm->HideProgressForm(nullptr);
+}
+
+// The terminal's background as drawn, chosen from the Background Color menu.
+TEST_F(StartTest, BackgroundColourItemsDrawTheirColourExactly) {
+  TRomcasterForm& form = create();
+  form.AdTerminal1->resize(200, 100);
+  const std::pair<QAction*, const char*> items[] = {{ui().BackRedMenu, "#ff0000"},     {ui().BackGreenMenu, "#008000"},
+                                                    {ui().BackBlueMenu, "#0000ff"},    {ui().BackWhiteMenu, "#ffffff"},
+                                                    {ui().BackDefaultMenu, "#000000"}, {ui().BackBlackMenu, "#000000"}};
+  for (const auto& [item, colour] : items) {
+    item->trigger();
+    EXPECT_EQ(DrawnColour(form.AdTerminal1).name().toStdString(), colour) << item->text().toStdString();
+  }
 }
