@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "Application.h"
+#include "AutoAnswer.h"
 #include "ClientSocketUnit.h"
+#include "Dialogs.h"
 #include "EmulatedLoaderUnit.h"
 #include "MainUnit.h"
 #include "Progress.h"
@@ -73,8 +75,8 @@ void print(const char* link, const Result& r, const char* reference, double refe
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("DIALOGS_AUTOANSWER", "1", 1);  // a failure box is printed, not waited for
   TApplication app(argc, argv);
+  Dialogs::SetResponder(&AutoAnswerResponder::instance());  // a failure box is printed, not waited for
   Application::SetTitle(QStringLiteral("Romcaster"));
 
   QTemporaryDir dir;

@@ -285,7 +285,7 @@ void TRomcasterForm::ApplyDefaultsLine(int number, const std::string& value) {
       break;
     case 20: {
       const int shown = Integer(value);
-      if ((shown == 0 || shown == 1) && (shown == 1) != ui->VisibleMenu->isChecked()) VisibleMenuClick();
+      if ((shown == 0 || shown == 1) && (shown == 1) != ui->VisibleMenu->isChecked()) ui->VisibleMenu->trigger();
       break;
     }
     case 21:

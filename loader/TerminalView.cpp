@@ -17,8 +17,8 @@ constexpr int HiddenClientHeight = 139;
 
 }  // namespace
 
+// The checkable item has toggled its own mark before this runs.
 void TRomcasterForm::VisibleMenuClick() {
-  ui->VisibleMenu->setChecked(!ui->VisibleMenu->isChecked());
   SetClientHeight(ui->VisibleMenu->isChecked() ? VisibleClientHeight : HiddenClientHeight);
 }
 

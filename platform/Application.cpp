@@ -1,11 +1,18 @@
 #include "Application.h"
 
 #include <QCursor>
+#include <QFont>
 #include <exception>
 
 #include "Dialogs.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// The fonts the forms name are Windows fonts; these free ones (installed by
+// the set-up) are drawn in their place, with about the same metrics.
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
@@ -20,10 +27,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 namespace Application {
 
-void SetTitle(const QString& title) {
-  QApplication::setApplicationDisplayName(title);
-  QApplication::setApplicationName(title);
-}
+// The application name only: a display name would be appended to every
+// window title the window manager shows.
+void SetTitle(const QString& title) { QApplication::setApplicationName(title); }
 
 QString Title() { return QApplication::applicationName(); }
 

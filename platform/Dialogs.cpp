@@ -1,14 +1,16 @@
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <cstdio>
+#include <algorithm>
 
 #include "Application.h"
 
@@ -17,24 +19,22 @@ namespace {
 
 Responder* currentResponder = nullptr;
 
-// For tests that run a whole program as a process: with DIALOGS_AUTOANSWER
-// set, boxes are not shown but written to stderr and answered with OK, No
-// or Cancel.
-bool autoAnswer() {
-  static const bool on = qEnvironmentVariableIsSet("DIALOGS_AUTOANSWER");
-  return on;
-}
-
-Answer logAndAnswer(const Box& box) {
-  std::fprintf(stderr, "box: [%s] %s\n", box.caption.toLocal8Bit().constData(), box.text.toLocal8Bit().constData());
-  std::fflush(stderr);
-  switch (box.buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
+// A box shows the arrow over a program that has set the hourglass, as the
+// system's own box does; the hourglass comes back when the box closes.
+class ArrowWhileOpen {
+ public:
+  ArrowWhileOpen() : hourglass(Application::IsHourglassCursor()) {
+    if (hourglass) QApplication::setOverrideCursor(Qt::ArrowCursor);
   }
-  return Answer::Ok;
-}
+  ~ArrowWhileOpen() {
+    if (hourglass) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileOpen(const ArrowWhileOpen&) = delete;
+  ArrowWhileOpen& operator=(const ArrowWhileOpen&) = delete;
+
+ private:
+  const bool hourglass;
+};
 
 QMessageBox::Icon toQtIcon(Icon icon) {
   switch (icon) {
@@ -49,6 +49,14 @@ QMessageBox::Icon toQtIcon(Icon icon) {
 
 Answer showRealBox(const Box& box) {
   QMessageBox dialog(toQtIcon(box.icon), box.caption, box.text, QMessageBox::NoButton, box.owner);
+  // Qt wraps a text wider than about 500 pixels; the box is as wide as its
+  // longest line instead, up to what the screen holds.
+  if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    label->setWordWrap(false);
+    const QScreen* screen = box.owner ? box.owner->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    label->setMinimumWidth(std::min(label->sizeHint().width(), room));
+  }
   switch (box.buttons) {
     case Buttons::Ok: dialog.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -101,14 +109,15 @@ void ShowMessage(const QString& text) { MessageBox(nullptr, text, Application::T
 
 Answer MessageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons, Icon icon) {
   const Box box{caption, text, buttons, icon, owner};
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->box(box);
-  if (autoAnswer()) return logAndAnswer(box);
   return showRealBox(box);
 }
 
 std::optional<QString> OpenFile(const FileRequest& request) {
   FileRequest r = request;
   r.kind = FileKind::Open;
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->file(r);
   return showRealFileDialog(r);
 }
@@ -116,11 +125,13 @@ std::optional<QString> OpenFile(const FileRequest& request) {
 std::optional<QString> SaveFile(const FileRequest& request) {
   FileRequest r = request;
   r.kind = FileKind::Save;
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->file(r);
   return showRealFileDialog(r);
 }
 
 std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) {
+  const ArrowWhileOpen arrow;
   if (currentResponder) return currentResponder->font(initial);
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, initial, owner);
@@ -129,6 +140,7 @@ std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) {
 }
 
 void About(const AboutContent& content) {
+  const ArrowWhileOpen arrow;
   if (currentResponder) {
     currentResponder->about(content);
     return;

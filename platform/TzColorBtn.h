@@ -14,6 +14,9 @@ class TzColorBtn : public QPushButton {
   QColor color() const { return faceColor; }
   void setColor(const QColor& c);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   QColor faceColor = clBtnFace;
 };

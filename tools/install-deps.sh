@@ -5,7 +5,8 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth libxcb1-dev fonts-dejavu-core
+  fonts-liberation2 fonts-comic-neue
   clang-format git python3
 )
 if dpkg -s "${packages[@]}" >/dev/null 2>&1; then

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <cstring>
 
+#include "LabelFit.h"
 #include "MatrixFormFixture.h"
 #include "TAdTerminal.h"
 #include "TLMDAboutDlg.h"
@@ -354,4 +355,9 @@ TEST_F(MatrixFormTest, EveryCaptionOnEveryPageShowsWhole) {
   info->show();
   for (QLabel* label : info->findChildren<QLabel*>()) EXPECT_EQ(CutCaption(label), QString());
   info->grab().save(QStringLiteral(SCREENSHOT_DIR "/InfoForm.png"));
+}
+
+TEST_F(MatrixFormTest, NoLabelOfEitherWindowCutsItsText) {
+  EXPECT_EQ(ClippedLabels(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(ClippedLabels(info.get()), std::vector<std::string>{});
 }

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "Displayunit.h"
+#include "DrawnColour.h"
+#include "LabelFit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
 #include "TColorLabel.h"
@@ -419,4 +421,38 @@ TEST_F(RoutingTest, VideoLabelsAreDrawnInTheColoursOfTheirRouteStates) {
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
   page.save(QStringLiteral(SCREENSHOT_DIR "/Routing-VideoSwitching.png"));
   Sent();
+}
+
+// The colours as drawn on the screen, not only as the controls hold them.
+TEST_F(RoutingTest, TheWindowDrawsTheStateColoursExactly) {
+  Prepare([](emu::SwitcherState& s) {
+    s.routes[0] = {2, 1};
+    s.committed[0] = 2;
+  });
+  StartConnected();
+  Route(6, 2);
+  form->OutputButtons[0]->click();
+  const auto drawn = [](QWidget* w) { return DrawnColour(w).name().toStdString(); };
+  EXPECT_EQ(drawn(form->OutputButtons[0]), "#ffff00");  // selected
+  EXPECT_EQ(drawn(form->InputButtons[2]), "#ffff00");   // routed to the selected output
+  EXPECT_EQ(drawn(form->OutputButtons[1]), clBtnFace.name().toStdString());
+  EXPECT_EQ(drawn(form->VideoLabels[5]), "#ff0000");  // pending
+  EXPECT_EQ(drawn(form->VideoLabels[0]), "#00ff00");  // committed
+  EXPECT_EQ(drawn(form->OutputFirstLabel), "#00ffff");
+
+  ChoosePage(form->GroupingTabSheet);
+  form->GroupOutputButtons[3]->click();
+  EXPECT_EQ(drawn(form->GroupOutputButtons[3]), "#ffff00");
+  Sent();
+}
+
+TEST_F(RoutingTest, AfterAReadNoLabelCutsWhatTheUnitFilledIn) {
+  Prepare([](emu::SwitcherState& s) {
+    s.modelCode = 20;       // the longest caption
+    s.firmware = "V10.27";  // the longest version the label shows
+    for (uint8_t o = 0; o < 16; ++o) s.routes[o] = {static_cast<uint8_t>(15 - o), 1};
+  });
+  StartConnected();
+  EXPECT_EQ(ClippedLabels(form.get()), std::vector<std::string>{});
+  EXPECT_EQ(ClippedLabels(InfoForm), std::vector<std::string>{});
 }

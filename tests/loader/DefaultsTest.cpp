@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      EXPECT_EQ(field(d.PortNumberTxEdit), "3000");
                                    }},
                       DefaultsCase{"HideAlreadyHiddenTerminalChangesNothing", withLines({{2, "38400"}, {20, "0"}}, 20),
-                                   [](TRomcasterForm& f) { f.VisibleMenuClick(); },
+                                   [](TRomcasterForm& f) { f.ui->VisibleMenu->trigger(); },
                                    [](TRomcasterForm& f, const Boxes&) {
                                      EXPECT_FALSE(f.ui->VisibleMenu->isChecked());
                                      EXPECT_EQ(f.ClientHeight(), 139);
                                    }},
                       DefaultsCase{"ShowHiddenTerminal", withLines({{2, "38400"}, {20, "1"}}, 20),
-                                   [](TRomcasterForm& f) { f.VisibleMenuClick(); },
+                                   [](TRomcasterForm& f) { f.ui->VisibleMenu->trigger(); },
                                    [](TRomcasterForm& f, const Boxes&) {
                                      EXPECT_TRUE(f.ui->VisibleMenu->isChecked());
                                      EXPECT_EQ(f.ClientHeight(), 420);

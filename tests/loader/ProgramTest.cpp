@@ -1,4 +1,5 @@
-// The real program as a process, in a working directory of its own.
+// The program as a process, in a working directory of its own: its test
+// build, whose boxes are answered on standard error.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -23,7 +24,6 @@ QString runRomcaster(const QTemporaryDir& dir) {
   // The test environment maps every COM port to an absent device unless a test mapped it.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("DIALOGS_AUTOANSWER", "1");
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(ROMCASTER_PROGRAM), {});
   EXPECT_TRUE(program.waitForStarted(10000));

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "Colors.h"
+#include "DrawnColour.h"
+#include "LabelFit.h"
 #include "LoaderFixture.h"
 #include "TAdTerminal.h"
 
@@ -200,13 +202,27 @@ TEST_F(StartTest, MainWindowStartsAsDesigned) {
   EXPECT_EQ(top.join('|'), "Exit|Communication|Terminal");
 }
 
-TEST_F(StartTest, VisibleTwiceReturnsToTheFullTerminal) {
+// The operator's choice of Terminal > Visible, as the menu delivers it.
+TEST_F(StartTest, VisibleFromTheMenuHidesAndShowsTheTerminal) {
   TRomcasterForm& form = create();
-  form.VisibleMenuClick();
+  QAction* visible = ui().VisibleMenu;
+  visible->trigger();
+  EXPECT_FALSE(visible->isChecked());
   EXPECT_EQ(form.ClientHeight(), 139);
-  form.VisibleMenuClick();
+  visible->trigger();  // twice: the full terminal, although the window starts at 425
+  EXPECT_TRUE(visible->isChecked());
   EXPECT_EQ(form.ClientHeight(), 420);
+}
+
+TEST_F(StartTest, ATerminalHiddenByTheDefaultsFileIsShownFromTheMenu) {
+  writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n");
+  TRomcasterForm& form = create();
+  form.ReadLoaderDefaults();
+  ASSERT_FALSE(ui().VisibleMenu->isChecked());
+  ASSERT_EQ(form.ClientHeight(), 139);
+  ui().VisibleMenu->trigger();
   EXPECT_TRUE(ui().VisibleMenu->isChecked());
+  EXPECT_EQ(form.ClientHeight(), 420);
 }
 
 // The operator types to the unit and reads its echo on the terminal, drawn
@@ -239,4 +255,31 @@ TEST_F(StartTest, TheTerminalShowsTheUnitsEchoOnTheChosenBackground) {
 
   QDir().mkpath(SCREENSHOT_DIR);
   form.grab().save(QStringLiteral(SCREENSHOT_DIR "/RomcasterForm.png"));
+}
+
+TEST_F(StartTest, NoLabelOfAnyWindowCutsItsText) {
+  TRomcasterForm& form = create();
+  ui().VersionLabel->setText(QStringLiteral("Version : 1.11"));  // as the start sets it
+  ui().ComNumberLabel->setText(QStringLiteral("16"));
+  std::snprintf(form.FileName.data(), form.FileName.size(), "../firmware/big.bin");
+  std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "0x8000000");
+  form.FileChecksum = 0xfffe;
+  form.FileSize = 1048576;
+  ProgressForm->ShowProgressForm(524, nullptr);  // as an upload of that file shows it
+  for (QWidget* window : std::initializer_list<QWidget*>{&form, ProgressForm, SplashForm, ClientSocketForm})
+    EXPECT_EQ(ClippedLabels(window), std::vector<std::string>{}) << window->objectName().toStdString();
+  ProgressForm->HideProgressForm(nullptr);
+}
+
+// The terminal's background as drawn, chosen from the Background Color menu.
+TEST_F(StartTest, BackgroundColourItemsDrawTheirColourExactly) {
+  TRomcasterForm& form = create();
+  form.AdTerminal1->resize(200, 100);
+  const std::pair<QAction*, const char*> items[] = {{ui().BackRedMenu, "#ff0000"},     {ui().BackGreenMenu, "#008000"},
+                                                    {ui().BackBlueMenu, "#0000ff"},    {ui().BackWhiteMenu, "#ffffff"},
+                                                    {ui().BackDefaultMenu, "#000000"}, {ui().BackBlackMenu, "#000000"}};
+  for (const auto& [item, colour] : items) {
+    item->trigger();
+    EXPECT_EQ(DrawnColour(form.AdTerminal1).name().toStdString(), colour) << item->text().toStdString();
+  }
 }

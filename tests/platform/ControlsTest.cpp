@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "Application.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "DrawnColour.h"
+#include "TColorLabel.h"
 #include "TPageControl.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
@@ -76,12 +82,31 @@ TEST(PageControl, OnlyTheOperatorsChoiceRaisesChange) {
   EXPECT_EQ(changes.count(), 1);
 }
 
-TEST(ColorButton, KeepsTheColourItWasGiven) {
+// The colour the button shows, not only the one it holds: the style must not
+// lighten it.
+TEST(ColorButton, DrawsItsColourExactly) {
   TzColorBtn button;
-  EXPECT_EQ(button.color(), clBtnFace);
-  button.setColor(clRed);
-  EXPECT_EQ(button.color(), clRed);
-  EXPECT_EQ(button.palette().color(QPalette::Button), clRed);
+  button.setText(QStringLiteral("12"));
+  button.resize(41, 25);
+  EXPECT_EQ(DrawnColour(&button), clBtnFace);
+  for (const QColor& colour : {clYellow, clRed, clLime, clBtnFace}) {
+    button.setColor(colour);
+    EXPECT_EQ(button.color(), colour);
+    EXPECT_EQ(DrawnColour(&button).name().toStdString(), colour.name().toStdString());
+    button.setEnabled(false);
+    EXPECT_EQ(DrawnColour(&button).name().toStdString(), colour.name().toStdString()) << "disabled";
+    button.setEnabled(true);
+  }
+}
+
+TEST(ColorLabel, DrawsItsColourExactly) {
+  TColorLabel label;
+  label.setText(QStringLiteral("16"));
+  label.resize(41, 17);
+  for (const QColor& colour : {clRed, clLime, clAqua, clBtnFace}) {
+    label.setColor(colour);
+    EXPECT_EQ(DrawnColour(&label).name().toStdString(), colour.name().toStdString());
+  }
 }
 
 TEST(Clock, SpeedFactorShortensTimersAndPauses) {
@@ -118,6 +143,57 @@ TEST(DialogSeam, RecordsBoxesAndAnswersQuestions) {
   EXPECT_EQ(boxes[1].buttons, Dialogs::Buttons::YesNo);
 }
 
+TEST(DialogSeam, ABoxShowsTheArrowOverTheHourglassWhichComesBackAfter) {
+  // The override cursor while each box is open; none: -1.
+  std::vector<int> whileOpen;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    const QCursor* cursor = QApplication::overrideCursor();
+    whileOpen.push_back(cursor ? cursor->shape() : -1);
+  };
+
+  Application::HourglassCursor();
+  Dialogs::ShowMessage("Error! Communications lost.");
+  EXPECT_TRUE(Application::IsHourglassCursor());
+  TestResponder::instance().fileNext(std::nullopt);
+  Dialogs::OpenFile({});
+  EXPECT_TRUE(Application::IsHourglassCursor());
+  Application::ArrowCursor();
+  Dialogs::ShowMessage("Note: no hourglass");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  EXPECT_EQ(whileOpen, (std::vector<int>{Qt::ArrowCursor, -1}));
+  TestResponder::instance().takeBoxes();
+  TestResponder::instance().takeFileRequests();
+}
+
+// The real box, not the responder: a note of long tabbed lines is as wide as
+// its longest line and wraps none.
+TEST(DialogSeam, ARealBoxIsAsWideAsItsLongestLine) {
+  const QString text = QStringLiteral(
+      "To connect later:\n\n      \tSerial port - go to 'Serial Port->Connect to Vextral' menu item\n      "
+      "\tEthernet - go to Setup Tab, enter IP Address and choose Ethernet\n      \tOr refer to Vextral manual for "
+      "help with VX Control connections");
+  Dialogs::SetResponder(nullptr);
+  int shown = 0, needed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(label);
+    QLabel unwrapped(text);
+    unwrapped.setFont(label->font());
+    needed = unwrapped.sizeHint().width();
+    shown = label->width();
+    box->accept();
+  });
+  Application::SetTitle("Delvo Quorin Vextral");
+  Dialogs::ShowMessage(text);
+  Dialogs::SetResponder(&TestResponder::instance());
+  // Wider than Qt lets a box grow by itself on this screen.
+  EXPECT_GT(needed, std::min(QGuiApplication::primaryScreen()->availableGeometry().width() / 2, 500));
+  EXPECT_GE(shown, needed);
+}
+
 TEST(Application, AnExceptionEscapingAHandlerIsShownAndTheProgramGoesOn) {
   Application::SetTitle("Romcaster");
   QPushButton button;
@@ -129,4 +205,12 @@ TEST(Application, AnExceptionEscapingAHandlerIsShownAndTheProgramGoesOn) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Broken pipe");
   EXPECT_EQ(boxes[0].caption, "Romcaster");
+}
+
+// The forms' Windows fonts are drawn in free fonts of about their metrics,
+// installed by the set-up; a missing one would fall back to a wider font.
+TEST(Application, TheFormsFontsAreDrawnInTheirMetricCompatibleFreeFonts) {
+  const std::pair<const char*, const char*> fonts[] = {
+      {"MS Sans Serif", "Liberation Sans"}, {"Comic Sans MS", "Comic Neue"}, {"Courier New", "Liberation Mono"}};
+  for (const auto& [named, drawn] : fonts) EXPECT_EQ(QFontInfo(QFont(named)).family().toStdString(), drawn) << named;
 }
