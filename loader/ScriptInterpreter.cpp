@@ -347,6 +347,7 @@ int32_t TRomcasterForm::ExecuteScriptLine() {
 int32_t TRomcasterForm::read_ini() {
   disable_btns();
   ScriptFinishRequested() = 0;
+  SerialLinkLost = 0;
   SetStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
   const QString path = QString::fromLocal8Bit(ScriptPath ? ScriptPath : "");
@@ -390,7 +391,10 @@ int32_t TRomcasterForm::read_ini() {
       ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = '\0';
       if (ExecuteScriptLine() == 0) return false;
     }
-    if (tcpWasUp && !ClientSocket1->Active()) {
+    // A link lost during the line stops the run; an upload that failed on it
+    // has said so and stops the run through CancelRequested.
+    const bool serialLost = SerialLinkLost && ProgressForm->CancelRequested == 0;
+    if ((tcpWasUp && !ClientSocket1->Active()) || serialLost) {
       Dialogs::ShowMessage(QStringLiteral("Exiting script"));
       return false;
     }
