@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 #include "Application.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
+#include "Process.h"
 #include "TestResponder.h"
 
 class MatrixFormTest : public ::testing::Test {
@@ -19,6 +21,8 @@ class MatrixFormTest : public ::testing::Test {
     previousDir = QDir::currentPath();
     QDir::setCurrent(workDir.path());
     Application::SetTitle(QStringLiteral("Delvo Quorin Vextral"));
+    // The program's end is recorded, not carried out.
+    Process::SetEndHandler([this](int code) { endRequests.push_back(code); });
     form = std::make_unique<TMatrixForm>();
     info = std::make_unique<TInfoForm>();
     InfoForm = info.get();
@@ -27,6 +31,7 @@ class MatrixFormTest : public ::testing::Test {
     InfoForm = nullptr;
     info.reset();
     form.reset();
+    Process::SetEndHandler(nullptr);
     QDir::setCurrent(previousDir);
   }
 
@@ -42,6 +47,7 @@ class MatrixFormTest : public ::testing::Test {
 
   QTemporaryDir workDir;
   QString previousDir;
+  std::vector<int> endRequests;
 
   std::unique_ptr<TMatrixForm> form;
   std::unique_ptr<TInfoForm> info;
