@@ -44,6 +44,7 @@ void SelectInput(int i) {
   if (!IsOutputIndex(o) || !IsInputIndex(i)) return;
   RouteEntry& route = form->RouteTable[o];
   const int committed = form->CommittedInput[o];
+  const RouteEntry before = route;
 
   if (i != route.Input) {
     route.Input = static_cast<uint8_t>(i);
@@ -68,6 +69,14 @@ void SelectInput(int i) {
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
     SendRouteTemp(o, -1);
+  }
+  // A route the switcher never took is not shown: a later Take would
+  // commit it in the window only.
+  if (LastCommandGivenUp()) {
+    route = before;
+    ShowOutputVideoText(o);
+    ShowOutputVideoColor(o);
+    HighlightRoutedInput(o);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "Labelunit.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
+#include "Process.h"
 #include "Readparsestatusunit.h"
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
@@ -103,6 +104,7 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   connect(ApdComPort1, SIGNAL(OnPortOpen()), this, SLOT(ApdComPort1PortOpen()));
   connect(ApdComPort1, SIGNAL(OnPortClose()), this, SLOT(ApdComPort1PortClose()));
   connect(ApdComPort1, SIGNAL(OnTriggerAvail(int)), this, SLOT(ApdComPort1TriggerAvail(int)));
+  connect(ApdComPort1, &TApdComPort::OnHangUp, this, &TMatrixForm::ApdComPort1HangUp);
   // After the reply assembly: the terminal shows only what that leaves.
   AdTerminal1->setComPort(ApdComPort1);
   ApdSLController1 = new TApdSLController(this);
@@ -169,10 +171,15 @@ void TMatrixForm::showEvent(QShowEvent* event) {
 void TMatrixForm::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   FormCloseQuery(canClose);
-  if (canClose)
-    event->accept();
-  else
+  if (!canClose) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  // Closing ends the program at once, also from inside a wait of the link
+  // (the first status read runs before the message loop does).
+  ApdComPort1->setOpen(false);
+  Process::End(0);
 }
 
 void TMatrixForm::FormCloseQuery(bool& CanClose) {

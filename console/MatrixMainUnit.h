@@ -56,6 +56,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
 
   // ---- State (zero until the constructor sets it) ----
   uint8_t SerialPortOpen = 0;     // written by the port's open and close events
+  uint8_t SerialLinkLost = 0;     // the port hung up and has not been opened since
   uint8_t EthernetConnected = 0;  // the TCP connection to the switcher is up
   int16_t NumOutputs = 0;         // 8 or 16, from the model
   int16_t NumInputs = 0;
@@ -148,6 +149,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void SerialModeRadioGroupClick();
   void ApdComPort1PortOpen();
   void ApdComPort1PortClose();
+  void ApdComPort1HangUp();
   void ClientSocket1Lookup();
   void ClientSocket1Connecting();
   void ClientSocket1Connect();

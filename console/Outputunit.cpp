@@ -33,7 +33,7 @@ void CommitPendingRoutes() {
 
 void TakeRoutes() {
   SendTake();
-  CommitPendingRoutes();
+  if (!LastCommandGivenUp()) CommitPendingRoutes();
 }
 
 void CancelPendingRoutes() {
@@ -65,6 +65,7 @@ void ApplyReclockBox(int o) {
 void ClearAllRoutes() {
   TMatrixForm* form = MatrixForm;
   SendClearAll();
+  if (LastCommandGivenUp()) return;
   const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
   for (int o = 0; o < outputs; ++o) {
     form->RouteTable[o] = UnroutedEntry;

@@ -15,6 +15,7 @@
 #include "FindWindow.h"
 #include "LoaderDefaults.h"
 #include "Process.h"
+#include "Progress.h"
 #include "SplashUnit.h"
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
@@ -99,6 +100,7 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   // The reply collection is connected first, so that the terminal shows only
   // what it leaves in the port.
   connect(ApdComPort1, &TApdComPort::OnTriggerAvail, this, &TRomcasterForm::ApdComPort1TriggerAvail);
+  connect(ApdComPort1, &TApdComPort::OnHangUp, this, &TRomcasterForm::ApdComPort1HangUp);
   AdTerminal1->setComPort(ApdComPort1);
 
   ApdSLController1 = new TApdSLController(this);
@@ -178,15 +180,9 @@ void TRomcasterForm::FormShow(QObject*) {
 
   if (AutomaticMode()) {
     if (ApdComPort1->Open()) {
-      ui->InfoStatusBar->setSimpleText(QStringLiteral("Uploading file(s). Please wait...."));
-      Application::ProcessMessages();
-      setEnabled(false);
-      ScriptPath = AutoScriptPath().c_str();
-      read_ini();
-      setEnabled(true);
-      ui->InfoStatusBar->setSimpleText(QStringLiteral(" "));
-      Application::ProcessMessages();
+      RunUnattendedScript();
     } else {
+      UnattendedExitCode = ExitNoComPort;
       Dialogs::ShowMessage(QStringLiteral(
           "Error!! COM port communication failed. Please check RS232 connection/INI settings. Exiting application"));
     }
@@ -194,6 +190,24 @@ void TRomcasterForm::FormShow(QObject*) {
     return;
   }
   AdTerminal1->setFocus();
+}
+
+// The calling process learns from the exit code whether the run did all its
+// work; a run that ends before its end is a failure until it says otherwise.
+void TRomcasterForm::RunUnattendedScript() {
+  UnattendedExitCode = ExitScriptFailed;
+  ui->InfoStatusBar->setSimpleText(QStringLiteral("Uploading file(s). Please wait...."));
+  Application::ProcessMessages();
+  setEnabled(false);
+  ScriptPath = AutoScriptPath().c_str();
+  const int32_t result = read_ini();
+  if (SerialLinkLost)
+    UnattendedExitCode = ExitLinkLost;
+  else if (result == 1 && ProgressForm->CancelRequested == 0)
+    UnattendedExitCode = ExitScriptComplete;
+  setEnabled(true);
+  ui->InfoStatusBar->setSimpleText(QStringLiteral(" "));
+  Application::ProcessMessages();
 }
 
 void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
@@ -212,7 +226,7 @@ void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
     JustUploadTimer->setEnabled(true);
   else
     hide();
-  Process::End(0);
+  Process::End(AutomaticMode() ? UnattendedExitCode : 0);
 }
 
 void TRomcasterForm::ExitMenuClick() { close(); }
@@ -220,7 +234,7 @@ void TRomcasterForm::ExitMenuClick() { close(); }
 void TRomcasterForm::JustUploadTimerTimer() {
   JustUploadTimer->setEnabled(false);
   hide();
-  Process::End(0);
+  Process::End(UnattendedExitCode);
 }
 
 // ---- Defaults file ----

@@ -54,6 +54,11 @@ class TRomcasterForm : public QMainWindow {
   std::array<char, 90> VersionText{};
   int32_t FileChecksum = 0;
   int32_t FileSize = 0;
+  // The serial port hung up during the current script run; a run that
+  // starts clears it.
+  uint8_t SerialLinkLost = 0;
+  // What the process ends with in unattended mode (UnattendedExit).
+  int32_t UnattendedExitCode = 1;
 
   // Height of the client area: the window less its menu bar.
   int ClientHeight() const;
@@ -99,6 +104,7 @@ class TRomcasterForm : public QMainWindow {
   void JustUploadTimerTimer();
 
   void ApdComPort1TriggerAvail(int count);
+  void ApdComPort1HangUp();
   void ClientSocket1Read();
   void ClientSocket1Connect();
   void ClientSocket1Error(TClientSocket* socket, int errorEvent, int& errorCode);
@@ -163,6 +169,9 @@ class TRomcasterForm : public QMainWindow {
   void ApplyDefaultsLine(int number, const std::string& value);
   void StartScriptRun();
   int32_t RunScript(const std::function<int()>& nextChar);
+  void RunUnattendedScript();
+  // The serial port hung up during this run and has not been opened since.
+  bool SerialPortLost() const;
   void CheckPromptAfterUpload();
   bool SendBlockSerial(int32_t count, const char* bytes);
   void SetLinkMenusVisible(bool visible);
@@ -172,6 +181,14 @@ class TRomcasterForm : public QMainWindow {
 };
 
 extern TRomcasterForm* RomcasterForm;
+
+// Exit codes of an unattended run.
+enum UnattendedExit : int32_t {
+  ExitScriptComplete = 0,  // read to its end or to _FI, every upload succeeded
+  ExitNoComPort = 1,       // no COM port open: the script did not run
+  ExitScriptFailed = 2,    // the script stopped, an upload failed, or the run was cut short
+  ExitLinkLost = 3,        // the serial link was lost during the run
+};
 
 // Module data of the main unit, seen through these accessors. Each part
 // keeps its own in its own file.

@@ -378,6 +378,7 @@ int32_t TRomcasterForm::ExecuteScriptLine() {
 void TRomcasterForm::StartScriptRun() {
   disable_btns();
   ScriptFinishRequested() = 0;
+  SerialLinkLost = 0;
   SetStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
 }
@@ -438,7 +439,10 @@ int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
       ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = '\0';
       if (ExecuteScriptLine() == 0) return false;
     }
-    if (tcpWasUp && !ClientSocket1->Active()) {
+    // A link lost during the line stops the run; an upload that failed on it
+    // has said so and stops the run through CancelRequested.
+    const bool serialLost = SerialLinkLost && ProgressForm->CancelRequested == 0;
+    if ((tcpWasUp && !ClientSocket1->Active()) || serialLost) {
       Dialogs::ShowMessage(QStringLiteral("Exiting script"));
       return false;
     }

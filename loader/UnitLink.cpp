@@ -85,9 +85,12 @@ void TRomcasterForm::SendPendingCmd() {
   if (ApdComPort1->Open() || ClientSocket1->Active()) SendString(QByteArray(CommandBuffer.data()));
 }
 
+bool TRomcasterForm::SerialPortLost() const { return SerialLinkLost && !ApdComPort1->Open(); }
+
 void TRomcasterForm::SendCmdCollectReply() {
   const bool socketWasActive = ClientSocket1->Active();
-  if (!ApdComPort1->Open() && !socketWasActive) return;
+  const bool portWasOpen = ApdComPort1->Open();
+  if (!portWasOpen && !socketWasActive) return;
   Receiving() = 0;
   ReplyTimedOut() = 0;
   ReplyBuffer()[0] = '\0';
@@ -105,7 +108,8 @@ void TRomcasterForm::SendCmdCollectReply() {
   }
   Receiving() = 1;
   for (int pass = 1; Receiving() && !ReplyTimedOut(); ++pass) {
-    if (socketWasActive && !ClientSocket1->Active()) {
+    // No reply can come through a link that has gone.
+    if ((socketWasActive && !ClientSocket1->Active()) || (portWasOpen && !ApdComPort1->Open())) {
       Receiving() = 0;
       ReplyTimedOut() = 1;
       break;
@@ -131,6 +135,8 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
     ApdComPort1->FlushOutBuffer();
     return seen;
   }
+  // A run whose serial port hung up does not go on over another link.
+  if (SerialPortLost()) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);
@@ -150,6 +156,10 @@ void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
   ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(std::max(got, 0))), AppPromptChar(),
                             LoaderPromptChar());
 }
+
+// The unit went away: the exchange or upload running now fails, and the
+// script run stops after its line.
+void TRomcasterForm::ApdComPort1HangUp() { SerialLinkLost = 1; }
 
 void TRomcasterForm::ClientSocket1Read() {
   // The socket tells of new bytes once: what a chunk leaves in it is taken

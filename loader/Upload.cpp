@@ -99,6 +99,9 @@ void TRomcasterForm::UploadButtonClick() {
   if (!file) return cannotOpen();
 
   SetLinkMenusVisible(false);
+  // A port lost during the transfer fails it: what is left goes nowhere.
+  const bool serialAtStart = ApdComPort1->Open();
+  const auto portLost = [&] { return serialAtStart && SerialPortLost(); };
   if (ApdComPort1->Open()) {
     ApdComPort1->FlushInBuffer();
     ApdComPort1->FlushOutBuffer();
@@ -114,7 +117,7 @@ void TRomcasterForm::UploadButtonClick() {
     Application::ProcessMessages();
     SendByte(got, blockBuffer.data());
     ProgressForm->StepIt();
-    if (got < count) ProgressForm->CancelRequested = 1;
+    if (got < count || portLost()) ProgressForm->CancelRequested = 1;
   };
   if (BlockCount == 0) {
     sendFromFile(remainder);
@@ -143,7 +146,8 @@ void TRomcasterForm::UploadButtonClick() {
     Sleep(PostUploadPauseMs());
   }
   Application::ProcessMessages();
-  if (ApdComPort1->Open() || ClientSocket1->Active()) CheckPromptAfterUpload();
+  // A lost port gets the check too, which then reports the lost link.
+  if (ApdComPort1->Open() || ClientSocket1->Active() || portLost()) CheckPromptAfterUpload();
   Application::ProcessMessages();
   Application::ProcessMessages();
   if (ClientSocket1->Active()) EthernetRetried() = 0;

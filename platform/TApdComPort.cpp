@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
@@ -36,14 +37,14 @@ QSerialPort::Parity toQt(TParity p) {
 
 }  // namespace
 
-TApdComPort::TApdComPort(QObject* parent) : QObject(parent) {
-  connect(&port, &QSerialPort::readyRead, this, &TApdComPort::absorb);
-  connect(&port, &QSerialPort::errorOccurred, this, &TApdComPort::onError);
+TApdComPort::TApdComPort(QObject* parent) : QObject(parent), port(new QSerialPort(this)) {
+  connect(port, &QSerialPort::readyRead, this, &TApdComPort::absorb);
+  connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(e); });
 }
 
 TApdComPort::~TApdComPort() {
   // No close event here: the owner is going away.
-  if (port.isOpen()) port.close();
+  if (port->isOpen()) port->close();
 }
 
 QString TApdComPort::DeviceForCom(int n) {
@@ -53,9 +54,11 @@ QString TApdComPort::DeviceForCom(int n) {
   return QStringLiteral("/dev/ttyS%1").arg(n - 1);
 }
 
+bool TApdComPort::Open() const { return port->isOpen(); }
+
 bool TApdComPort::setComNumber(int n) {
   if (n == comNumber) return true;
-  if (!port.isOpen()) {
+  if (!port->isOpen()) {
     comNumber = n;
     return true;
   }
@@ -65,7 +68,7 @@ bool TApdComPort::setComNumber(int n) {
 }
 
 bool TApdComPort::setOpen(bool on) {
-  if (on == port.isOpen()) return true;
+  if (on == port->isOpen()) return true;
   if (!on) {
     closeDevice();
     emit OnPortClose();
@@ -83,47 +86,45 @@ bool TApdComPort::openDevice() {
     lastError = QStringLiteral("COM%1 does not exist (%2).").arg(comNumber).arg(device);
     return false;
   }
-  port.setPortName(device);
-  port.setReadBufferSize(inSize);
-  if (!port.open(QIODevice::ReadWrite)) {
-    lastError = QStringLiteral("COM%1 (%2): %3").arg(comNumber).arg(device, port.errorString());
-    port.clearError();
+  port->setPortName(device);
+  port->setReadBufferSize(inSize);
+  if (!port->open(QIODevice::ReadWrite)) {
+    lastError = QStringLiteral("COM%1 (%2): %3").arg(comNumber).arg(device, port->errorString());
+    port->clearError();
     return false;
   }
-  QSerialPort::PinoutSignals lines;
-  readLines(&lines);
+  readLines();
   applyLineSettings();
   inBuffer.clear();
   undelivered.clear();
-  hangUpPending = false;
   deviceLost = false;
+  ++opens;
   return true;
 }
 
 void TApdComPort::closeDevice() {
-  port.close();
-  port.clearError();
+  port->close();
+  port->clearError();
   inBuffer.clear();
   undelivered.clear();
-  hangUpPending = false;
   linesKnown = false;
 }
 
 void TApdComPort::applyLineSettings() {
-  if (!port.isOpen()) return;
+  if (!port->isOpen()) return;
   // A device that refuses a setting (a pseudo-terminal has no modem lines)
   // keeps working with what it accepts.
-  port.setBaudRate(baud);
-  port.setDataBits(static_cast<QSerialPort::DataBits>(std::clamp(dataBits, 5, 8)));
-  port.setParity(toQt(parity));
-  port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+  port->setBaudRate(baud);
+  port->setDataBits(static_cast<QSerialPort::DataBits>(std::clamp(dataBits, 5, 8)));
+  port->setParity(toQt(parity));
+  port->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
   const bool hardware = (hwFlow & hwfUseRTS) && (hwFlow & hwfRequireCTS);
-  port.setFlowControl(hardware ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+  port->setFlowControl(hardware ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
   if (linesKnown) {
-    port.setDataTerminalReady(true);
-    if (!hardware) port.setRequestToSend(true);
+    port->setDataTerminalReady(true);
+    if (!hardware) port->setRequestToSend(true);
   }
-  port.clearError();
+  port->clearError();
 }
 
 void TApdComPort::setBaud(int rate) {
@@ -153,34 +154,35 @@ void TApdComPort::setHWFlowOptions(unsigned options) {
 
 void TApdComPort::setInSize(int bytes) {
   inSize = std::max(1, bytes);
-  port.setReadBufferSize(inSize);
+  port->setReadBufferSize(inSize);
 }
 
 void TApdComPort::setOutSize(int bytes) { outSize = std::max(1, bytes); }
 
 void TApdComPort::FlushInBuffer() {
   inBuffer.clear();
-  if (port.isOpen()) {
-    port.clear(QSerialPort::Input);
-    port.clearError();
+  if (port->isOpen()) {
+    port->clear(QSerialPort::Input);
+    port->clearError();
   }
 }
 
 void TApdComPort::FlushOutBuffer() {
-  if (!port.isOpen()) return;
+  if (!port->isOpen()) return;
   // A pseudo-terminal does not report what its far end has not read yet, so
   // OutBuffUsed counts it as sent; emptying the kernel's queue then would
   // drop bytes that a real line would already have sent.
-  if (!linesKnown && port.bytesToWrite() == 0) return;
-  port.clear(QSerialPort::Output);
-  port.clearError();
+  if (!linesKnown && port->bytesToWrite() == 0) return;
+  port->clear(QSerialPort::Output);
+  port->clearError();
 }
 
 int TApdComPort::OutBuffUsed() {
-  if (!port.isOpen()) return 0;
-  qint64 used = port.bytesToWrite();
+  if (!port->isOpen()) return 0;
+  qint64 used = port->bytesToWrite();
   int driverQueue = 0;
-  if (port.handle() >= 0 && ::ioctl(port.handle(), TIOCOUTQ, &driverQueue) == 0 && driverQueue > 0) used += driverQueue;
+  if (port->handle() >= 0 && ::ioctl(port->handle(), TIOCOUTQ, &driverQueue) == 0 && driverQueue > 0)
+    used += driverQueue;
   return static_cast<int>(std::min<qint64>(used, 1 << 30));
 }
 
@@ -196,13 +198,13 @@ bool TApdComPort::PutString(const QByteArray& text) {
 bool TApdComPort::PutChar(char c) { return PutBlock(&c, 1); }
 
 bool TApdComPort::PutBlock(const char* data, int count) {
-  if (!port.isOpen() || count < 0 || count > OutBuffFree()) return false;
+  if (!port->isOpen() || count < 0 || count > OutBuffFree()) return false;
   if (count == 0) return true;
-  if (port.write(data, count) != count) {
-    port.clearError();
+  if (port->write(data, count) != count) {
+    port->clearError();
     return false;
   }
-  port.flush();  // hands what it can to the driver now, without blocking
+  port->flush();  // hands what it can to the driver now, without blocking
   emit OnTransmit();
   return true;
 }
@@ -214,22 +216,22 @@ int TApdComPort::GetBlock(char* buffer, int count) {
     inBuffer.remove(0, n);
   }
   // Room again: take in what the device held back meanwhile.
-  if (port.isOpen() && port.bytesAvailable() > 0) absorb();
+  if (port->isOpen() && port->bytesAvailable() > 0) absorb();
   return n;
 }
 
 void TApdComPort::ProcessCommunications() {
-  if (!port.isOpen()) return;
-  port.flush();
+  if (!port->isOpen()) return;
+  port->flush();
   absorb();
 }
 
 void TApdComPort::absorb() {
-  if (!port.isOpen()) return;
+  if (!port->isOpen()) return;
   const qint64 room = inSize - inBuffer.size();
-  const qint64 n = std::min(port.bytesAvailable(), room);
+  const qint64 n = std::min(port->bytesAvailable(), room);
   if (n <= 0) return;
-  const QByteArray chunk = port.read(n);
+  const QByteArray chunk = port->read(n);
   if (chunk.isEmpty()) return;
   inBuffer.append(chunk);
   if (watch) watch->append(chunk);
@@ -255,19 +257,17 @@ void TApdComPort::deliver() {
   if (waiting > 0) emit OnTriggerAvail(waiting);
 }
 
-void TApdComPort::onError(QSerialPort::SerialPortError error) {
+void TApdComPort::onError(int error) {
   switch (error) {
-    case QSerialPort::NoError: return;
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:
       // The device went away. Qt keeps reporting this at full speed until the
       // port is closed, so close it once, from the message loop.
+      if (!port->isOpen() || deviceLost) return;
       deviceLost = true;
-      if (port.isOpen() && !hangUpPending) {
-        hangUpPending = true;
-        QMetaObject::invokeMethod(this, &TApdComPort::hangUp, Qt::QueuedConnection);
-      }
+      QMetaObject::invokeMethod(
+          this, [this, openedAs = opens] { hangUp(openedAs); }, Qt::QueuedConnection);
       return;
     default:
       // Time-outs of the blocking waits and settings a device does not know;
@@ -276,13 +276,15 @@ void TApdComPort::onError(QSerialPort::SerialPortError error) {
   }
 }
 
-void TApdComPort::hangUp() {
-  if (!hangUpPending) return;
-  hangUpPending = false;
-  if (!port.isOpen()) return;
-  lastError = QStringLiteral("COM%1: %2").arg(comNumber).arg(port.errorString());
-  closeDevice();
-  emit OnPortClose();
+void TApdComPort::hangUp(unsigned openedAs) {
+  // Opened again meanwhile: that is another line, which has not failed.
+  if (openedAs != opens) return;
+  if (port->isOpen()) {
+    lastError = QStringLiteral("COM%1: %2").arg(comNumber).arg(port->errorString());
+    closeDevice();
+    emit OnPortClose();
+  }
+  emit OnHangUp();
 }
 
 bool TApdComPort::WaitForString(const QByteArray& text, int ticks, bool yield, bool ignoreCase) {
@@ -307,11 +309,11 @@ bool TApdComPort::WaitForString(const QByteArray& text, int ticks, bool yield, b
       break;
     }
     const int64_t remaining = deadline - Clock::NowMs();
-    if (!port.isOpen() || hangUpPending || remaining <= 0) break;
+    if (!port->isOpen() || deviceLost || remaining <= 0) break;
     int realMs = static_cast<int>(std::min<int64_t>(Clock::RealMs(remaining), 1 << 30));
     if (yield) {
       Application::ProcessMessages();
-      if (!port.isOpen()) break;
+      if (!port->isOpen()) break;
       realMs = std::min(realMs, YieldSliceMs);
     }
     if (inBuffer.size() >= inSize) {
@@ -319,44 +321,39 @@ bool TApdComPort::WaitForString(const QByteArray& text, int ticks, bool yield, b
       QThread::msleep(static_cast<unsigned long>(std::min(realMs, yield ? YieldSliceMs : realMs)));
       continue;
     }
-    port.waitForReadyRead(realMs);
-    if (port.error() == QSerialPort::TimeoutError) port.clearError();
+    port->waitForReadyRead(realMs);
+    if (port->error() == QSerialPort::TimeoutError) port->clearError();
   }
   watch = outer;
   if (outer) outer->append(seen.mid(initial));
   return found;
 }
 
-void TApdComPort::readLines(QSerialPort::PinoutSignals* lines) {
-  *lines = QSerialPort::NoSignal;
-  if (!port.isOpen()) {
+int TApdComPort::readLines() {
+  if (!port->isOpen()) {
     linesKnown = false;
-    return;
+    return 0;
   }
-  *lines = port.pinoutSignals();
-  linesKnown = port.error() == QSerialPort::NoError;
-  port.clearError();
+  const QSerialPort::PinoutSignals lines = port->pinoutSignals();
+  linesKnown = port->error() == QSerialPort::NoError;
+  port->clearError();
+  return static_cast<int>(lines);
 }
 
 bool TApdComPort::CTS() {
-  if (!port.isOpen() || !linesKnown) return true;
-  QSerialPort::PinoutSignals lines;
-  readLines(&lines);
+  if (!port->isOpen() || !linesKnown) return true;
+  const int lines = readLines();
   return !linesKnown || (lines & QSerialPort::ClearToSendSignal);
 }
 
 bool TApdComPort::DSR() {
-  if (!port.isOpen() || !linesKnown) return false;
-  QSerialPort::PinoutSignals lines;
-  readLines(&lines);
-  return lines & QSerialPort::DataSetReadySignal;
+  if (!port->isOpen() || !linesKnown) return false;
+  return readLines() & QSerialPort::DataSetReadySignal;
 }
 
 bool TApdComPort::DCD() {
-  if (!port.isOpen() || !linesKnown) return false;
-  QSerialPort::PinoutSignals lines;
-  readLines(&lines);
-  return lines & QSerialPort::DataCarrierDetectSignal;
+  if (!port->isOpen() || !linesKnown) return false;
+  return readLines() & QSerialPort::DataCarrierDetectSignal;
 }
 
 bool IsPortAvailable(int comNumber) {

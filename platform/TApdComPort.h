@@ -7,12 +7,14 @@
 // Received bytes are kept in one input buffer per port. The data-available
 // event (OnTriggerAvail) and the tap (OnChunk) reach the program only through
 // the message loop, never from inside a blocking wait. A hang-up of the
-// device closes the port once, through the message loop.
+// device closes the port and is reported to the owner once, through the
+// message loop (OnPortClose, then OnHangUp).
 #include <QByteArray>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <cstdint>
+
+class QSerialPort;
 
 // Hardware flow control options (may be or-ed).
 enum THWFlowOption : unsigned {
@@ -37,7 +39,7 @@ class TApdComPort : public QObject {
   // Changing the number of an open port closes it and opens it on the new one.
   bool setComNumber(int n);
 
-  bool Open() const { return port.isOpen(); }
+  bool Open() const;
   // Opens or closes the port. An open that fails returns false (the reason
   // in LastError) and leaves the port closed; no event is sent then.
   bool setOpen(bool on);
@@ -114,26 +116,31 @@ class TApdComPort : public QObject {
   void OnReceive();
   // A WaitForString begins, with its time-out.
   void OnWaitStart(int ticks);
+  // The device went away (a hang-up, a read or write error) while the port
+  // was open; once per open. The port has been closed before, unless it was
+  // opened again since.
+  void OnHangUp();
 
  private:
   void absorb();
   void scheduleDelivery();
   void deliver();
-  void onError(QSerialPort::SerialPortError error);
-  void hangUp();
+  void onError(int error);
+  void hangUp(unsigned openedAs);
   void applyLineSettings();
   bool openDevice();
   void closeDevice();
-  void readLines(QSerialPort::PinoutSignals* lines);
+  // The modem lines as the device reports them (0 when it cannot).
+  int readLines();
 
-  QSerialPort port;
+  QSerialPort* port;
   QByteArray inBuffer;
   QByteArray undelivered;       // chunks not yet shown through OnChunk
   QByteArray* watch = nullptr;  // what the running WaitForString has seen
   bool deliveryPending = false;
-  bool hangUpPending = false;
   bool linesKnown = false;
   bool deviceLost = false;
+  unsigned opens = 0;  // counts the opens, so a late hang-up knows its own
   QString lastError;
 
   int comNumber = 1;

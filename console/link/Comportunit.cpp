@@ -27,6 +27,7 @@ bool ReplyTimedOut = false;
 bool ConnectTimedOut = false;
 std::array<uint8_t, ReplyBufferSize> ReplyBuffer{};
 bool Receiving = false;
+bool CommandGivenUp = false;
 
 constexpr int32_t NormalTicks = 80;
 constexpr int32_t ProbeTicks = 10;
@@ -46,6 +47,7 @@ void PumpUntil(Done done) {
 // Hands the command buffer to the link in use: serial when that link is in
 // use, else TCP when it is up.
 void SendFormatted(OverTcp tcp) {
+  CommandGivenUp = false;
   if (SerialConnected)
     SendCommandSerial();
   else if (tcp == OverTcp::Reply)
@@ -59,6 +61,7 @@ bool LinkUp() { return SerialConnected || MatrixForm->EthernetConnected; }
 // The path every encoder takes; with neither link up nothing is sent.
 template <typename... Args>
 void SendCommand(OverTcp tcp, const char* format, Args... args) {
+  CommandGivenUp = false;
   if (!LinkUp()) return;
   FormatCommand(format, args...);
   SendFormatted(tcp);
@@ -189,7 +192,8 @@ void WriteSerial(const char* text) {
 
 bool SendAndAwaitPrompt(const char* text) {
   TApdComPort* com = Port();
-  if (!com->Open()) return true;
+  // A closed port drops the text; after a hang-up that is no answer.
+  if (!com->Open()) return MatrixForm->SerialLinkLost == 0;
   const BusyHold busy;
   com->FlushInBuffer();
   ShowLinkStatus(QStringLiteral("Sending command...."));
@@ -207,6 +211,7 @@ void SendCommandSerial() {
   LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
   for (int retry = 0; retry < 2 && LastResult == 0; ++retry) LastResult = SendAndAwaitPrompt("\r") ? 1 : 0;
   if (LastResult == 0) RecoverSerialLink();
+  CommandGivenUp = LastResult != 1;
   if (setCursor) Application::ArrowCursor();
 }
 
@@ -257,7 +262,12 @@ void QuerySerial() {
   com->FlushInBuffer();
   form->Timer1->setEnabled(true);
   WriteSerial(CommandBuffer.data());
-  PumpUntil([] { return !Receiving || ReplyTimedOut; });
+  // A port that closes meanwhile (a hang-up) ends the wait as failed.
+  PumpUntil([com] { return !Receiving || ReplyTimedOut || !com->Open(); });
+  if (Receiving && !ReplyTimedOut) {
+    Receiving = false;
+    ReplyTimedOut = true;
+  }
   form->Timer1->setEnabled(false);
 }
 
@@ -309,3 +319,4 @@ void SetReceiving(bool on) { Receiving = on; }
 bool IsReplyTimedOut() { return ReplyTimedOut; }
 int32_t PromptTimeout() { return PromptTimeoutTicks; }
 int32_t LastSerialResult() { return LastResult; }
+bool LastCommandGivenUp() { return CommandGivenUp; }

@@ -64,3 +64,6 @@ void SetReceiving(bool on);
 bool IsReplyTimedOut();
 int32_t PromptTimeout();  // ticks of the serial prompt wait in force
 int32_t LastSerialResult();
+// The last command was given up on the serial link (Cancel in the recovery
+// box): the switcher never took it, so the window must not show it as done.
+bool LastCommandGivenUp();

@@ -169,7 +169,10 @@ void TMatrixForm::CheckComMenuItem(bool checked) {
   }
 }
 
+// Closing the port under a status read would stall it and fail it: nothing
+// happens while another operation holds Busy, as for the COM items.
 void TMatrixForm::DisconnectSerialCommunication1Click() {
+  if (Busy != 0) return;
   ApdComPort1->setOpen(false);
   SetSerialConnected(false);
   ReadfromVextrals1->setEnabled(false);
@@ -234,8 +237,14 @@ void TMatrixForm::N192001Click() { ApdComPort1->setBaud(19200); }
 void TMatrixForm::N384001Click() { ApdComPort1->setBaud(38400); }
 void TMatrixForm::N576001Click() { ApdComPort1->setBaud(57600); }
 
-void TMatrixForm::ApdComPort1PortOpen() { SerialPortOpen = 1; }
+void TMatrixForm::ApdComPort1PortOpen() {
+  SerialPortOpen = 1;
+  SerialLinkLost = 0;
+}
 void TMatrixForm::ApdComPort1PortClose() { SerialPortOpen = 0; }
+// The switcher went away: commands on the serial link now go to the
+// recovery, which tells the operator, instead of being dropped as answered.
+void TMatrixForm::ApdComPort1HangUp() { SerialLinkLost = 1; }
 
 void TMatrixForm::Timer1Timer() {
   Timer1->setEnabled(false);

@@ -8,11 +8,13 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "Application.h"
 #include "Comportunit.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
+#include "Process.h"
 #include "TApdComPort.h"
 #include "TestResponder.h"
 
@@ -41,6 +43,8 @@ class MatrixFormTest : public ::testing::Test {
     // What the platform holds for the whole process, as at program start.
     Application::ArrowCursor();
     ShowPortsInUse = true;
+    // The program's end is recorded, not carried out.
+    Process::SetEndHandler([this](int code) { endRequests.push_back(code); });
     form = std::make_unique<TMatrixForm>();
     info = std::make_unique<TInfoForm>();
     InfoForm = info.get();
@@ -51,6 +55,7 @@ class MatrixFormTest : public ::testing::Test {
     InfoForm = nullptr;
     info.reset();
     form.reset();
+    Process::SetEndHandler(nullptr);
     QDir::setCurrent(previousDir);
   }
 
@@ -66,6 +71,7 @@ class MatrixFormTest : public ::testing::Test {
 
   QTemporaryDir workDir;
   QString previousDir;
+  std::vector<int> endRequests;
 
   std::unique_ptr<TMatrixForm> form;
   std::unique_ptr<TInfoForm> info;

@@ -300,6 +300,7 @@ TEST_F(MatrixFormTest, ExitAsksAndNoKeepsTheProgramAndItsState) {
   EXPECT_TRUE(SameBytes(form->RouteTable, routes));
   EXPECT_EQ(form->SelectedOutput, 2);
   EXPECT_EQ(MatrixForm, form.get());
+  EXPECT_TRUE(endRequests.empty());
 }
 
 TEST_F(MatrixFormTest, ExitWithYesClosesTheWindow) {
@@ -308,6 +309,7 @@ TEST_F(MatrixFormTest, ExitWithYesClosesTheWindow) {
   form->Exit1->trigger();
   EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 1u);
   EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(endRequests, std::vector<int>{0});
 }
 
 TEST_F(MatrixFormTest, AboutShowsTheDialogOverTheWindow) {

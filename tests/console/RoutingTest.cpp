@@ -456,3 +456,69 @@ TEST_F(RoutingTest, AfterAReadNoLabelCutsWhatTheUnitFilledIn) {
   EXPECT_EQ(ClippedLabels(form.get()), std::vector<std::string>{});
   EXPECT_EQ(ClippedLabels(InfoForm), std::vector<std::string>{});
 }
+
+namespace {
+const QString PortGone = "Note: COM Port #1 is not responding/being used by another application.";
+const QString Recovery =
+    "Error! COM Port communication with Vextral has failed. Please check           the RS-232 cable. Click OK to "
+    "retry. Click Cancel to FAIL communications.";
+}  // namespace
+
+// After the switcher's port hangs up, every command goes to the recovery box
+// and what was never sent is not shown as done.
+TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDone) {
+  StartConnected();
+  Route(3, 5);  // pending at the switcher
+  EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
+  emu::Faults gone;
+  gone.hangUpOn = "TAKE";
+  Unit().setFaults(gone);
+
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+  form->TakeButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{PortGone, Recovery}));
+  RunLoop(50);
+  EXPECT_EQ(form->SerialLinkLost, 1);
+  EXPECT_EQ(form->VideoLabels[2]->color(), clRed);  // still pending, not committed
+  EXPECT_EQ(form->CommittedInput[2], NoneIndex);
+
+  // A routing click: the box again, and the route stays as the switcher had it.
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+  Route(4, 7);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{Recovery});
+  EXPECT_EQ(form->VideoLabels[3]->text(), "--");
+  EXPECT_EQ(form->VideoLabels[3]->color(), clBtnFace);
+  EXPECT_EQ(form->RouteTable[3].Input, NoneIndex);
+  EXPECT_EQ(YellowInputs(), std::vector<int>{});
+
+  // The switcher is back while the box is open: OK sends the command again.
+  EmulatedSwitcher* back = nullptr;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    if (!back) back = &SwitcherOn(1);
+  };
+  TestResponder::instance().answerNext(Dialogs::Answer::Ok);
+  form->TakeButton->click();
+  TestResponder::instance().whileOpen = nullptr;
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{Recovery});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(form->SerialLinkLost, 0);
+  EXPECT_TRUE(back->waitForLines(2, 2000));
+  const auto lines = back->lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "TAKE 1\r");
+  EXPECT_EQ(form->VideoLabels[2]->color(), clLime);
+  EXPECT_EQ(form->CommittedInput[2], 4);
+
+  // Clear All that is given up clears nothing in the window.
+  back->setFaults([] {
+    emu::Faults f;
+    f.hangUpOn = "CLEAR";
+    return f;
+  }());
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+  form->ClearAllRoutingButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{PortGone, Recovery}));
+  EXPECT_EQ(form->VideoLabels[2]->text(), "5");
+  EXPECT_EQ(form->VideoLabels[2]->color(), clLime);
+  EXPECT_EQ(form->CommittedInput[2], 4);
+}

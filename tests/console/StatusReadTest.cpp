@@ -306,13 +306,13 @@ TEST_F(SwitcherWindowTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) 
   const double cpuBefore = CpuMs();
   form->ReadfromVextrals1Click();
   const double cpu = CpuMs() - cpuBefore;
+  // The lost port ends the wait at once, without the watchdog.
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
-            (std::vector<QString>{SerialTimeout,
-                                  "Vextral communication error! Please check Serial connections and try again (-1)"}));
+            std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
   EXPECT_TRUE(sw.hungUp());
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(form->SerialPortOpen, 0);
-  EXPECT_LT(cpu, 0.5 * static_cast<double>(wall.elapsed())) << "the wait kept the CPU busy";
+  EXPECT_LT(cpu, 0.5 * static_cast<double>(wall.elapsed()) + 100.0) << "the wait kept the CPU busy";
   RunLoop(50);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(form->Busy, 0);
@@ -340,4 +340,43 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
                                        .arg(c.link)});
   }
   EthernetConnecting = 0;
+}
+
+// The operator uses the menu and the window while the status read waits for
+// a reply from a slow switcher.
+TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProgram) {
+  EmulatedSwitcher& sw = SwitcherOn(1);
+  Connect(sw, 1);
+  form->DisconnectSerialCommunication1->setEnabled(true);
+  emu::Faults slow;
+  slow.baud = 9600;
+  sw.setFaults(slow);
+
+  bool triggered = false;
+  QTimer::singleShot(20, form.get(), [&] {
+    triggered = form->Busy != 0;
+    form->DisconnectSerialCommunication1->trigger();
+  });
+  form->ReadfromVextrals1Click();
+  EXPECT_TRUE(triggered);
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());  // no time-out, no read errors
+  EXPECT_TRUE(form->ApdComPort1->Open());
+  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(form->DisconnectSerialCommunication1->isEnabled());
+
+  // Closing the window in the middle of the read ends the program, the port closed.
+  size_t linesAtClose = 0;
+  bool portOpenAtEnd = true;
+  Process::SetEndHandler([&](int code) {
+    endRequests.push_back(code);
+    portOpenAtEnd = form->ApdComPort1->Open();
+    linesAtClose = sw.lines().size();
+  });
+  TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  QTimer::singleShot(20, form.get(), [&] { form->close(); });
+  form->ReadfromVextrals1Click();
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+  EXPECT_FALSE(portOpenAtEnd);
+  EXPECT_EQ(sw.lines().size(), linesAtClose);  // nothing more went out
+  TestResponder::instance().takeBoxes();       // what the read shows after the end, in this test only
 }

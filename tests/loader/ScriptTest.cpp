@@ -459,3 +459,66 @@ TEST_F(Script, DqAsksInABoxOfItsOwnOwnedByTheMainWindow) {
   EXPECT_EQ(MainUnit::QueryAsked(), 1);
   EXPECT_EQ(MainUnit::QueryConfirmed(), 1);
 }
+
+struct LostLineCase {
+  const char* name;
+  QByteArray script;
+  int linesBeforeHangUp;
+  std::vector<std::string> lines;  // what the unit took before it went away
+  std::vector<QString> boxes;
+};
+
+void PrintTo(const LostLineCase& c, std::ostream* os) { *os << c.name; }
+
+class LostLine : public LinkedFixture, public ::testing::WithParamInterface<LostLineCase> {};
+
+// The unit goes away during a line: the run stops after it with the line's
+// own failure or "Exiting script", never with SUCCESS, and no exchange goes
+// on over another link.
+TEST_P(LostLine, StopsTheRun) {
+  const LostLineCase& c = GetParam();
+  TRomcasterForm& form = linked();
+  unit->with([&](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.hangUpAfterLines = c.linesBeforeHangUp;
+  });
+  EXPECT_EQ(runScript(c.script), 0);
+  EXPECT_EQ(takeBoxTexts(), c.boxes);
+  EXPECT_EQ(status(), " ");
+  EXPECT_EQ(unit->lines(), c.lines);
+  EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  EXPECT_FALSE(form.ClientSocket1->Active());
+  EXPECT_EQ(form.SerialLinkLost, 1);
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LostLine,
+    ::testing::Values(LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script"}},
+                      LostLineCase{"Query",
+                                   "_QC \"VER?\"\n_SC \"C\"\n",
+                                   1,
+                                   {"VER?"},
+                                   {"Error! No response detected with _QC command", "Exiting script"}},
+                      LostLineCase{"LoaderMode",
+                                   "_TC \"^M\"\n_SC \"C\"\n",
+                                   1,
+                                   {""},
+                                   {"Error! Unable to get response from unit(_TC)! Exiting script"}},
+                      LostLineCase{"WaitForPrompt",
+                                   "_WP\n_SC \"C\"\n",
+                                   1,
+                                   {""},
+                                   {"Error! Unable to get response from unit(_WP)! Exiting script"}}),
+    [](const ::testing::TestParamInfo<LostLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
+  TRomcasterForm& form = linked();
+  unit->hangUp();
+  ASSERT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  EXPECT_EQ(form.SerialLinkLost, 1);
+  // The run starts without a port: nothing to send, nothing lost during it.
+  EXPECT_EQ(runScript("_SC \"B\"\n"), 1);
+  EXPECT_EQ(status(), Success);
+  EXPECT_EQ(form.SerialLinkLost, 0);
+}

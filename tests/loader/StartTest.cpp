@@ -16,7 +16,14 @@ const QByteArray EthernetOnly =
     "t=\nu=\nv=\nw=\nx=\ny=TRUE\n";
 }
 
-using StartTest = LoaderFixture;
+class StartTest : public LoaderFixture {
+ protected:
+  static void writeScript(const QByteArray& content) {
+    QFile script(QStringLiteral("auto.sld"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(content);
+  }
+};
 
 TEST_F(StartTest, WithoutDefaultsTheSearchBeginsAtCom1AndTheLoaderRunsInteractively) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
@@ -93,10 +100,7 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
 TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n");
-  QFile script(QStringLiteral("auto.sld"));
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("_SC \"HELLO\"\n");
-  script.close();
+  writeScript("_SC \"HELLO\"\n");
   TRomcasterForm& form = start();
   EXPECT_STREQ(form.ScriptPath, "auto.sld");
   EXPECT_TRUE(
@@ -118,7 +122,75 @@ TEST_F(StartTest, UnattendedWithoutAnsweringPortShowsTheErrorAndEnds) {
                                  "settings. Exiting application"});
   EXPECT_EQ(status(), "");  // no failure report
   ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
-  EXPECT_EQ(endRequests, std::vector<int>{0});
+  EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
+}
+
+struct UnattendedCase {
+  const char* name;
+  QByteArray script;  // empty: no script file
+  std::function<void(emu::LoaderUnitProtocol&)> unit;
+  std::vector<QString> boxes;
+  int exitCode;
+};
+
+// The calling process learns how the run ended; the boxes are those of an
+// interactive run.
+TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
+  const auto none = [](emu::LoaderUnitProtocol&) {};
+  const UnattendedCase cases[] = {
+      {"ToTheEnd", "_SC \"HELLO\"\n", none, {}, ExitScriptComplete},
+      {"Finished", "_SC \"HELLO\"\n_FI\n_DM \"not shown\"\n", none, {}, ExitScriptComplete},
+      {"NoScriptFile", "", none, {"Error opening file auto.sld for read."}, ExitScriptFailed},
+      {"ALineStops",
+       "_TC \"^M\"\n_SC \"NEXT\"\n",
+       [](emu::LoaderUnitProtocol& p) { p.entryCommand = "NEVER"; },
+       {"Error! Unit not in Loader Mode! Exiting script"},
+       ExitScriptFailed},
+      {"AnUploadFails",  // the file sent is shorter than the one announced
+       "_LF fw.bin\n_LA 8000\n_LF short.bin\n_LV V1\n_LD\n",
+       [](emu::LoaderUnitProtocol& p) { p.loaderMode = true; },
+       {"Upload cancelled/incomplete!!! Upload for short.bin section was incomplete.",
+        "Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script."},
+       ExitScriptFailed},
+      {"TheLinkIsLost",
+       "_SC \"A\"\n_DY 100\n_SC \"B\"\n",
+       [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 2; },  // the start's probe, then A
+       {"Exiting script"},
+       ExitLinkLost},
+  };
+  writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
+  for (const auto& [name, size] : {std::pair{"fw.bin", 3000}, std::pair{"short.bin", 1000}}) {
+    QFile file(QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+  }
+  for (const UnattendedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove("auto.sld");
+    if (!c.script.isEmpty()) writeScript(c.script);
+    auto unit = EmulatedLoaderUnit::OnCom(1);
+    unit->with(c.unit);
+    endRequests.clear();
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+    EXPECT_EQ(endRequests, std::vector<int>{c.exitCode});
+    EXPECT_EQ(takeBoxTexts(), c.boxes);
+    destroyForms();
+  }
+  MainUnit::AutomaticMode() = 0;
+}
+
+TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
+  writeScript("_DM \"closing now\"\n_SC \"NEXT\"\n");
+  TestResponder::instance().whileOpen = [](const Dialogs::Box&) { RomcasterForm->close(); };
+  start();
+  TestResponder::instance().whileOpen = nullptr;
+  ASSERT_FALSE(endRequests.empty());
+  EXPECT_EQ(endRequests.front(), ExitScriptFailed);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"closing now"});
+  MainUnit::AutomaticMode() = 0;
 }
 
 TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {

@@ -272,6 +272,28 @@ TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   EXPECT_FALSE(form.ApdComPort1->Open());
 }
 
+TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
+  TRomcasterForm& form = linked();
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.hangUpAfterUploadBytes = 8000;
+  });
+  writeFile("fw.bin", QByteArray(60000, 0x5a));
+  EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 1);
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload, "Error! Communications lost."}));
+  EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_EQ(MainUnit::UploadIdle(), 1);
+  EXPECT_TRUE(ProgressForm->isHidden());
+  EXPECT_FALSE(form.ApdComPort1->Open());
+  // The unit's record: announced, then cut off.
+  const auto uploads = unit->uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].announcedSize, 60000);
+  EXPECT_GE(uploads[0].received, 5000);
+  EXPECT_FALSE(uploads[0].complete());
+}
+
 TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   TRomcasterForm& form = linked();
   std::snprintf(form.FileName.data(), form.FileName.size(), "absent.bin");

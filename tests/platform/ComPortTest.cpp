@@ -34,7 +34,8 @@ double cpuMs() {
 struct OpenPort : ::testing::Test {
   PseudoTerminal pty;
   TApdComPort port;
-  int opens = 0, closes = 0;
+  int opens = 0, closes = 0, hangUps = 0;
+  int openAtHangUp = -1;  // whether the port was open when OnHangUp came
   std::vector<int> triggers;
   QByteArray tapped;
 
@@ -43,6 +44,10 @@ struct OpenPort : ::testing::Test {
     pty.mapAsCom(3);
     QObject::connect(&port, &TApdComPort::OnPortOpen, [this] { ++opens; });
     QObject::connect(&port, &TApdComPort::OnPortClose, [this] { ++closes; });
+    QObject::connect(&port, &TApdComPort::OnHangUp, [this] {
+      ++hangUps;
+      openAtHangUp = port.Open() ? 1 : 0;
+    });
     QObject::connect(&port, &TApdComPort::OnTriggerAvail, [this](int n) { triggers.push_back(n); });
     QObject::connect(&port, &TApdComPort::OnChunk, [this](const QByteArray& c) { tapped += c; });
     port.setComNumber(3);
@@ -196,11 +201,44 @@ TEST_F(OpenPort, HangUpClosesThePortOnceWithoutSpinning) {
   EXPECT_FALSE(port.WaitForString("never", 18 * 60, false, false));
   EXPECT_LT(clock.elapsed(), 30000);
 
+  EXPECT_EQ(hangUps, 0);  // reported through the message loop, not inside the wait
+
   const double cpuBefore = cpuMs();
   runLoop(400);
   EXPECT_EQ(closes, 1);
+  EXPECT_EQ(hangUps, 1);
+  EXPECT_EQ(openAtHangUp, 0);
   EXPECT_FALSE(port.Open());
+  EXPECT_TRUE(port.DeviceLost());
   EXPECT_LT(cpuMs() - cpuBefore, 200.0) << "the hung-up port keeps the CPU busy";
+}
+
+TEST_F(OpenPort, AHangUpIsReportedOnceAlsoWhenTheOwnerClosedThePortFirst) {
+  pty.hangUp();
+  EXPECT_FALSE(port.WaitForString("never", 20, false, false));
+  // The owner closes the port before the message loop runs.
+  port.setOpen(false);
+  EXPECT_EQ(closes, 1);
+  runLoop(200);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(hangUps, 1);
+}
+
+TEST_F(OpenPort, AHangUpOfALineOpenedAgainSinceIsNotReported) {
+  PseudoTerminal second;
+  ASSERT_TRUE(second.ok());
+  pty.hangUp();
+  EXPECT_FALSE(port.WaitForString("never", 20, false, false));
+  // Before the report comes, the owner moves to another line that works.
+  port.setOpen(false);
+  second.mapAsCom(3);
+  ASSERT_TRUE(port.setOpen(true));
+  runLoop(200);
+  EXPECT_EQ(hangUps, 0);
+  EXPECT_TRUE(port.Open());
+  EXPECT_FALSE(port.DeviceLost());
+  ASSERT_TRUE(second.write("ok"));
+  EXPECT_TRUE(port.WaitForString("ok", 20, false, false));
 }
 
 TEST_F(OpenPort, PortTestSeesPortsInUseOnlyWhenAsked) {

@@ -161,8 +161,7 @@ void EmulatedLoaderUnit::run() {
       {
         std::lock_guard<std::mutex> lock(mutex);
         reply = protocol.feed(QByteArray(buffer, n));
-        if (protocol.hangUpAfterLines >= 0 && protocol.lines.size() >= static_cast<size_t>(protocol.hangUpAfterLines))
-          hangUpRequested = true;
+        if (protocol.hangUpDue()) hangUpRequested = true;
       }
       if (!reply.isEmpty() && !hangUpRequested) send(reply);
     } else if (n == 0 && !pty) {

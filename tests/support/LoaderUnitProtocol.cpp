@@ -9,6 +9,11 @@ char LoaderUnitProtocol::prompt() const {
   return loader ? loaderPrompt : normalPrompt;
 }
 
+bool LoaderUnitProtocol::hangUpDue() const {
+  if (hangUpAfterLines >= 0 && lines.size() >= static_cast<size_t>(hangUpAfterLines)) return true;
+  return hangUpAfterUploadBytes >= 0 && !uploads.empty() && uploads.back().received >= hangUpAfterUploadBytes;
+}
+
 QByteArray LoaderUnitProtocol::feed(const QByteArray& bytes) {
   received += bytes;
   QByteArray out;

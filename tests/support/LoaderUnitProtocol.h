@@ -35,6 +35,7 @@ class LoaderUnitProtocol {
   bool otherPrompt = false;                    // fault: answers with the other mode's prompt
   bool promptAfterUpload = true;               // "\r\n" and the prompt once an upload is complete
   int hangUpAfterLines = -1;                   // fault: the line goes away once this many lines came
+  long long hangUpAfterUploadBytes = -1;       // fault: the line goes away once an upload brought this many bytes
 
   // State and record.
   bool loaderMode = false;
@@ -44,6 +45,8 @@ class LoaderUnitProtocol {
 
   // Takes bytes from the loader; returns what the unit sends back.
   QByteArray feed(const QByteArray& bytes);
+  // Whether a fault switch wants the line to go away now.
+  bool hangUpDue() const;
 
   char prompt() const;
 

@@ -25,6 +25,10 @@ PseudoTerminal::PseudoTerminal() {
   heldSlave = slave;
   path = name;
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  // A program the test starts must not inherit the line: its copies would
+  // keep the line up after a hang-up.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(heldSlave, F_SETFD, FD_CLOEXEC);
 }
 
 PseudoTerminal::~PseudoTerminal() {

@@ -53,6 +53,25 @@ TEST(LoaderUnitProtocol, CountsAndSumsTheRawBytesOfAnAnnouncedUpload) {
   EXPECT_EQ(unit.uploads.back().checksum, 70000 % 65536);
 }
 
+TEST(LoaderUnitProtocol, HangUpSwitchesFireAfterTheirLinesOrUploadBytes) {
+  LoaderUnitProtocol unit;
+  unit.loaderMode = true;
+  unit.hangUpAfterUploadBytes = 100;
+  unit.feed("LF 8000 300 2ad4 V1.0\r");
+  EXPECT_FALSE(unit.hangUpDue());
+  unit.feed(QByteArray(99, 'x'));
+  EXPECT_FALSE(unit.hangUpDue());
+  unit.feed("x");
+  EXPECT_TRUE(unit.hangUpDue());
+
+  LoaderUnitProtocol lines;
+  lines.hangUpAfterLines = 2;
+  lines.feed("A\r");
+  EXPECT_FALSE(lines.hangUpDue());
+  lines.feed("B\r");
+  EXPECT_TRUE(lines.hangUpDue());
+}
+
 TEST(EmulatedLoaderUnit, AnswersOverLoopbackTcpAndRecordsTheLines) {
   auto unit = EmulatedLoaderUnit::OnTcp("127.0.0.9");
   ASSERT_TRUE(unit->ok());
