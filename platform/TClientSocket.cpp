@@ -15,18 +15,20 @@ bool TClientSocket::Active() const { return socket->state() == QAbstractSocket::
 
 void TClientSocket::Open() {
   if (socket->state() != QAbstractSocket::UnconnectedState) Close();
+  ++attempt;
   const QHostAddress host(Address.trimmed());
   if (host.isNull()) {
     // Never resolve names: a mistyped address fails here instead of reaching out.
-    int code = static_cast<int>(QAbstractSocket::HostNotFoundError);
-    emit Error(this, eeLookup, code);
-    if (code != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(code));
+    ReportError(eeLookup, static_cast<int>(QAbstractSocket::HostNotFoundError));
     return;
   }
   socket->connectToHost(host, static_cast<quint16>(Port));
 }
 
-void TClientSocket::Close() { socket->abort(); }
+void TClientSocket::Close() {
+  ++attempt;
+  socket->abort();
+}
 
 int TClientSocket::SendText(const QByteArray& text) { return SendBuf(text.constData(), static_cast<int>(text.size())); }
 
@@ -47,6 +49,7 @@ void TClientSocket::onStateChanged() {
   const bool connected = socket->state() == QAbstractSocket::ConnectedState;
   if (connected && !wasConnected) {
     wasConnected = true;
+    ++connections;
     emit Connect(this);
   } else if (!connected && wasConnected) {
     wasConnected = false;
@@ -58,8 +61,18 @@ void TClientSocket::onError() {
   const auto error = socket->error();
   // A timeout is no data, and the far end closing is a disconnect, not an error.
   if (error == QAbstractSocket::SocketTimeoutError || error == QAbstractSocket::RemoteHostClosedError) return;
-  const int event = wasConnected ? eeGeneral : eeConnect;
-  int code = static_cast<int>(error) + 1;
-  emit Error(this, event, code);
-  if (code != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(code));
+  ReportError(wasConnected ? eeGeneral : eeConnect, static_cast<int>(error) + 1);
+}
+
+void TClientSocket::ReportError(int event, int code) {
+  const int of = attempt;
+  QMetaObject::invokeMethod(
+      this,
+      [this, of, event, code] {
+        if (of != attempt) return;
+        int left = code;
+        emit Error(this, event, left);
+        if (left != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(left));
+      },
+      Qt::QueuedConnection);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The TCP client socket, used non-blocking: Open starts the connect, which
 // completes later through the Connect or Error event; received bytes wait in
-// the socket until Read's handler takes them. Timeouts are not errors.
+// the socket until Read's handler takes them. Timeouts are not errors. Errors
+// arrive through the message loop, never from inside the socket's own work,
+// so that a handler may close and open the socket again; an error of an
+// attempt that has since been closed or replaced is dropped.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -26,6 +29,8 @@ class TClientSocket : public QObject {
   void Open();
   // Closes the connection or the attempt at once.
   void Close();
+  // Connections made so far: a new number means a new connection.
+  int ConnectionCount() const { return connections; }
 
   // Hands the bytes to the socket; returns the count accepted (-1 when not connected).
   int SendText(const QByteArray& text);
@@ -46,7 +51,10 @@ class TClientSocket : public QObject {
  private:
   void onStateChanged();
   void onError();
+  void ReportError(int event, int code);
 
   QTcpSocket* socket;
   bool wasConnected = false;
+  int connections = 0;
+  int attempt = 0;  // counts opens and closes
 };

@@ -109,8 +109,16 @@ TEST(ClientSocket, AnAddressThatIsNoNumberFailsWithoutALookup) {
   socket.Address = "unit.example";
   socket.Port = 3000;
   socket.Open();
+  EXPECT_EQ(errors, 0);  // reported through the message loop
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors > 0; }, 5000));
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(socket.Active());
+
+  // The error of an attempt closed before its report is dropped.
+  socket.Open();
+  socket.Close();
+  QTest::qWait(20);
+  EXPECT_EQ(errors, 1);
 }
 
 class TNamedWindow : public QMainWindow {

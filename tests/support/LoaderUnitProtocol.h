@@ -34,7 +34,8 @@ class LoaderUnitProtocol {
   bool silent = false;                         // fault: answers nothing at all
   bool otherPrompt = false;                    // fault: answers with the other mode's prompt
   bool promptAfterUpload = true;               // "\r\n" and the prompt once an upload is complete
-  int hangUpAfterLines = -1;                   // fault: the line goes away once this many lines came
+  int hangUpAfterLines = -1;                   // fault: the line goes away once this many lines came (once)
+  bool hangUpMidReply = false;                 // fault: the next reply stops before its prompt and the line goes away
 
   // State and record.
   bool loaderMode = false;
