@@ -104,8 +104,8 @@ void TClientSocketForm::ConnectButtonClick() {
     Connecting() = 0;
     return;
   }
-  const QString address = ui->IPEdit1->text() + u'.' + ui->IPEdit2->text() + u'.' + ui->IPEdit3->text() + u'.' +
-                          ui->IPEdit4->text();
+  const QString address =
+      ui->IPEdit1->text() + u'.' + ui->IPEdit2->text() + u'.' + ui->IPEdit3->text() + u'.' + ui->IPEdit4->text();
   const std::optional<int> port = ClientSocketUnit::PortNumber(ui->PortNumberTxEdit->text());
   if (!port) {
     // Nothing has been started: the dialog stays as it is.

@@ -18,8 +18,21 @@ void TAdTerminal::setRows(int n) {
   updateGeometry();
 }
 
+void TAdTerminal::setColumns(int n) {
+  columnCount = std::max(1, n);
+  for (auto& r : screen) r.resize(columnCount, ' ');
+  column = std::min(column, columnCount);
+  updateGeometry();
+  update();
+}
+
+int TAdTerminal::columnsThatFit() const {
+  const int cell = std::max(1, QFontMetrics(font()).horizontalAdvance('M'));
+  return std::max(1, (width() - 4) / cell);
+}
+
 void TAdTerminal::Clear() {
-  screen.assign(static_cast<size_t>(rowCount), QByteArray(Columns, ' '));
+  screen.assign(static_cast<size_t>(rowCount), QByteArray(columnCount, ' '));
   row = 0;
   column = 0;
   update();
@@ -32,7 +45,7 @@ void TAdTerminal::newLine() {
   }
   // No scrollback: the top row is gone.
   screen.erase(screen.begin());
-  screen.emplace_back(Columns, ' ');
+  screen.emplace_back(columnCount, ' ');
 }
 
 void TAdTerminal::WriteChar(char c) {
@@ -43,10 +56,10 @@ void TAdTerminal::WriteChar(char c) {
     case 8:
       if (column > 0) --column;
       break;
-    case '\t': column = std::min(Columns - 1, (column / 8 + 1) * 8); break;
+    case '\t': column = std::min(columnCount - 1, (column / 8 + 1) * 8); break;
     default:
       if (u < 32 || u == 127) break;
-      if (column >= Columns) {
+      if (column >= columnCount) {
         column = 0;
         newLine();
       }
@@ -83,7 +96,7 @@ QStringList TAdTerminal::lines() const {
 
 QSize TAdTerminal::sizeHint() const {
   const QFontMetrics m(font());
-  return {m.horizontalAdvance('M') * Columns + 4, m.height() * rowCount + 4};
+  return {m.horizontalAdvance('M') * columnCount + 4, m.height() * rowCount + 4};
 }
 
 void TAdTerminal::paintEvent(QPaintEvent*) {

@@ -56,7 +56,8 @@ class Ethernet : public LinkedFixture {
     QByteArray defaults = "[Serial]\nport=\nbaud=38400\n";
     for (int n = 3; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
     defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\n";
-    defaults += "ethernet only=TRUE\naddress=" + QByteArray(address) + "\nport=" + QByteArray::number(unit->port()) + "\n";
+    defaults +=
+        "ethernet only=TRUE\naddress=" + QByteArray(address) + "\nport=" + QByteArray::number(unit->port()) + "\n";
     writeDefaults(defaults);
     TRomcasterForm& form = start();
     form.AdTerminal1->WriteString("before the connect");
@@ -141,8 +142,8 @@ TEST(EthernetPortField, IsAWholeNumberFromOneTo65535) {
   EXPECT_EQ(PortNumber("65535"), 65535);
   EXPECT_EQ(PortNumber("+4001"), 4001);
   EXPECT_EQ(PortNumber("00080"), 80);
-  for (const char* bad : {"", " ", "abc", "30a0", " 3000", "3000 ", "0", "65536", "99999", "-1", "-0", "+", "-",
-                          "+-3", "1e3", "99999999999999999999"})
+  for (const char* bad : {"", " ", "abc", "30a0", " 3000", "3000 ", "0", "65536", "99999", "-1", "-0", "+", "-", "+-3",
+                          "1e3", "99999999999999999999"})
     EXPECT_EQ(PortNumber(QString::fromLatin1(bad)), std::nullopt) << bad;
 }
 
@@ -203,8 +204,8 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
   EXPECT_TRUE(form.ConfigMenu->menuAction()->isEnabled());
   EXPECT_TRUE(ui().EnetConnect1->isEnabled());
   EXPECT_TRUE(dialog().ConnectButton->isEnabled());
-  for (QLineEdit* e : {dialog().IPEdit1, dialog().IPEdit2, dialog().IPEdit3, dialog().IPEdit4,
-                       dialog().PortNumberTxEdit})
+  for (QLineEdit* e :
+       {dialog().IPEdit1, dialog().IPEdit2, dialog().IPEdit3, dialog().IPEdit4, dialog().PortNumberTxEdit})
     EXPECT_TRUE(e->isEnabled());
   EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
 
@@ -266,7 +267,7 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
   unit->setRefusing(true);
   // Address parts that are no address fail like a refusal, without a lookup.
   for (const QStringList& parts : {QStringList{"127", "0", "0", "43"}, QStringList{"127", "0", "0", "300"},
-                                  QStringList{"127", "a", "0", "1"}, QStringList{"127", "0", "", "1"}}) {
+                                   QStringList{"127", "a", "0", "1"}, QStringList{"127", "0", "", "1"}}) {
     dialog().IPEdit1->setText(parts[0]);
     dialog().IPEdit2->setText(parts[1]);
     dialog().IPEdit3->setText(parts[2]);
@@ -361,8 +362,7 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   EXPECT_EQ(status(), Success);
   const auto uploads = unit->uploads();
   ASSERT_EQ(uploads.size(), 1u);
-  EXPECT_EQ(uploads[0].commandLine,
-            "LF 0x8000 9001 " + QByteArray::number(sum16(content), 16).toStdString() + " V2.1");
+  EXPECT_EQ(uploads[0].commandLine, "LF 0x8000 9001 " + QByteArray::number(sum16(content), 16).toStdString() + " V2.1");
   EXPECT_EQ(uploads[0].received, 9001);
   EXPECT_EQ(uploads[0].checksum, sum16(content));
   EXPECT_EQ(unit->connections(), 1);
@@ -387,9 +387,9 @@ TEST_F(Ethernet, AUnitThatDropsTheConnectionMidUploadNeverEndsAsASuccess) {
   drop.join();
   EXPECT_EQ(result, 0);
   const auto boxes = takeBoxTexts();
-  EXPECT_NE(std::find(boxes.begin(), boxes.end(),
-                      "Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete."),
-            boxes.end());
+  EXPECT_NE(
+      std::find(boxes.begin(), boxes.end(), "Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete."),
+      boxes.end());
   EXPECT_EQ(boxes.back(), "Exiting script");
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_NE(status(), Success);

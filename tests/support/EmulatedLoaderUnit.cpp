@@ -196,8 +196,7 @@ void EmulatedLoaderUnit::run() {
       {
         std::lock_guard<std::mutex> lock(mutex);
         reply = protocol.feed(QByteArray(buffer, n));
-        if (protocol.hangUpAfterLines >= 0 &&
-            protocol.lines.size() >= static_cast<size_t>(protocol.hangUpAfterLines)) {
+        if (protocol.hangUpAfterLines >= 0 && protocol.lines.size() >= static_cast<size_t>(protocol.hangUpAfterLines)) {
           protocol.hangUpAfterLines = -1;
           hangUpRequested = true;
         }
