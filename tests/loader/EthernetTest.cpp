@@ -83,6 +83,13 @@ class Ethernet : public LinkedFixture {
     QTest::keyClicks(dialog().PortNumberTxEdit, text);
   }
 
+  // The unit's count of accepted connections once it has reached at least n
+  // (the loader's connect completes before the unit's thread accepts).
+  int connectionsReaching(int n) {
+    pumpUntil([&] { return unit->connections() >= n; });
+    return unit->connections();
+  }
+
   // Counts the socket's error events.
   void countErrors() {
     QObject::connect(&socket(), &TClientSocket::Error, [this](TClientSocket*, int, int&) { ++errors; });
@@ -188,7 +195,7 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
   EXPECT_FALSE(dialog().ConnectButton->isEnabled());
   EXPECT_FALSE(dialog().PortNumberTxEdit->isEnabled());
   EXPECT_FALSE(Application::IsHourglassCursor());
-  EXPECT_EQ(unit->connections(), 1);
+  EXPECT_EQ(connectionsReaching(1), 1);
   EXPECT_TRUE(takeBoxTexts().empty());
 
   // A connect while connected changes nothing.
@@ -306,7 +313,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
 
   // The first expiry reconnects with the dialog's fields and sends the text
   // again without a line end; the second one reports.
-  EXPECT_EQ(unit->connections(), 2);
+  EXPECT_EQ(connectionsReaching(2), 2);
   const QByteArray received = unit->received();
   EXPECT_TRUE(received.startsWith("VER?\r\nVER?V2?\r\n")) << received.toStdString();
   EXPECT_EQ(statuses.mid(1, 3), (QStringList{Closed, Attempting, Connected}));
@@ -333,8 +340,8 @@ TEST_F(Ethernet, AConnectionTheUnitClosedIsOpenedAgainByTheNextCommand) {
   EXPECT_EQ(runScript("_TC \"^M\"\n_SC \"NEXT\"\n"), 1);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
   EXPECT_EQ(status(), Success);
-  EXPECT_EQ(unit->connections(), 2);
-  EXPECT_TRUE(unit->received().endsWith("NEXT\r"));
+  EXPECT_EQ(connectionsReaching(2), 2);
+  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.endsWith("NEXT\r"); }));
   EXPECT_TRUE(socket().Active());
   EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
 
@@ -365,7 +372,7 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   EXPECT_EQ(uploads[0].commandLine, "LF 0x8000 9001 " + QByteArray::number(sum16(content), 16).toStdString() + " V2.1");
   EXPECT_EQ(uploads[0].received, 9001);
   EXPECT_EQ(uploads[0].checksum, sum16(content));
-  EXPECT_EQ(unit->connections(), 1);
+  EXPECT_EQ(connectionsReaching(1), 1);
   EXPECT_EQ(MainUnit::EthernetRetried(), 0);
   EXPECT_TRUE(ui().PickButton->isEnabled());
 }
