@@ -27,8 +27,9 @@ void TAdTerminal::setColumns(int n) {
 }
 
 int TAdTerminal::columnsThatFit() const {
-  const int cell = std::max(1, QFontMetrics(font()).horizontalAdvance('M'));
-  return std::max(1, (width() - 4) / cell);
+  // Text is laid out at the font's fractional advance.
+  const qreal cell = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
+  return std::max(1, static_cast<int>((width() - 4) / cell));
 }
 
 void TAdTerminal::Clear() {
@@ -105,10 +106,11 @@ void TAdTerminal::paintEvent(QPaintEvent*) {
   p.setFont(font());
   p.setPen(textColor);
   const QFontMetrics m(font());
-  const int cellWidth = m.horizontalAdvance('M');
+  const qreal cellWidth = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
   for (int r = 0; r < rowCount; ++r)
     p.drawText(2, 2 + r * m.height() + m.ascent(), QString::fromLatin1(screen[static_cast<size_t>(r)]));
-  if (hasFocus()) p.fillRect(2 + column * cellWidth, 2 + row * m.height() + m.ascent(), cellWidth, 2, textColor);
+  if (hasFocus())
+    p.fillRect(QRectF(2 + column * cellWidth, 2 + row * m.height() + m.ascent(), cellWidth, 2), textColor);
 }
 
 void TAdTerminal::keyPressEvent(QKeyEvent* event) {

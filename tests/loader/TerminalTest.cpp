@@ -33,7 +33,7 @@ TEST_F(Terminal, SixteenRowsOfTwelvePixelCourierNewSilverOnBlackAsWideAsTheWindo
   EXPECT_EQ(t.fontColor(), QColor(192, 192, 192));
   EXPECT_EQ(t.focusPolicy() & Qt::TabFocus, Qt::TabFocus);
   // The columns fill the window's width.
-  const int cell = QFontMetrics(t.font()).horizontalAdvance('M');
+  const qreal cell = QFontMetricsF(t.font()).horizontalAdvance(QLatin1Char('M'));
   EXPECT_EQ(t.width(), 527);
   EXPECT_LE(t.columns() * cell + 4, t.width());
   EXPECT_GT((t.columns() + 1) * cell + 4, t.width());
@@ -76,7 +76,7 @@ TEST_F(Terminal, TheFontDialogChangesTheFontOnOkOnly) {
   item("TerminalFonts1")->trigger();
   EXPECT_EQ(t.font().pixelSize(), 20);
   // The columns follow the larger cells.
-  EXPECT_LE(t.columns() * QFontMetrics(t.font()).horizontalAdvance('M') + 4, t.width());
+  EXPECT_LE(t.columns() * QFontMetricsF(t.font()).horizontalAdvance(QLatin1Char('M')) + 4, t.width());
 }
 
 TEST_F(Terminal, ClearEmptiesTheScreen) {

@@ -41,7 +41,7 @@ TEST(Terminal, ColumnsCanBeSetAndKeepTheTextThatFits) {
   EXPECT_EQ(t.lines()[3], "56");
   t.setColumns(6);
   EXPECT_EQ(t.lines()[0], "abcd");
-  t.resize(4 + 10 * QFontMetrics(t.font()).horizontalAdvance('M') + 3, 100);
+  t.resize(static_cast<int>(4 + 10 * QFontMetricsF(t.font()).horizontalAdvance(QLatin1Char('M')) + 1), 100);
   EXPECT_EQ(t.columnsThatFit(), 10);
 }
 
