@@ -37,6 +37,29 @@ QByteArray firmware(int size) {
 
 class Ethernet : public LinkedFixture {
  protected:
+  // What these tests rely on of the loader's module data, as at program start
+  // (earlier tests in the same process may have changed it).
+  void SetUp() override {
+    LinkedFixture::SetUp();
+    using namespace MainUnit;
+    IniComPort() = 0;
+    AutomaticMode() = 0;
+    NoComProbe() = 0;
+    LoaderEntryCommand() = "LOADR\r\n";
+    LoadCommand() = "LF";
+    AppPromptChar() = '#';
+    LoaderPromptChar() = '>';
+    PromptTimeoutTicks() = 400;
+    ProbingPort() = 0;
+    PromptMinIndex() = 0;
+    Receiving() = 0;
+    ReplyTimedOut() = 0;
+    EthernetRetried() = 0;
+    UploadIdle() = 1;
+    PostUploadPauseMs() = 4000;
+    FileReady() = AddressReady() = VersionReady() = 0;
+  }
+
   void TearDown() override {
     MainUnit::EthernetRetried() = 0;
     MainUnit::NoComProbe() = 0;
