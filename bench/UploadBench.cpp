@@ -1,5 +1,6 @@
 // Uploads a 256 KiB file to the emulated loader unit, over a pseudo-terminal
-// taken in at the pace of a 115200 baud line and over loopback TCP, and
+// taken in at the pace of a 115200 baud line and over loopback TCP connected
+// through the Ethernet dialog, and
 // prints the throughput against the line rate and against the bound that the
 // two 61 ms pauses around each 2000-byte block set.
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,7 @@
 #include "SplashUnit.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
+#include "ui_ClientSocketForm.h"
 
 namespace {
 
@@ -117,18 +118,13 @@ int main(int argc, char** argv) {
     auto unit = EmulatedLoaderUnit::OnTcp("127.0.0.1");
     if (!unit->ok()) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-    form.ClientSocket1->Address = QStringLiteral("127.0.0.1");
-    form.ClientSocket1->Port = unit->port();
-    form.ClientSocket1->Open();
-    QElapsedTimer connecting;
-    connecting.start();
-    while (!form.ClientSocket1->Active() && connecting.elapsed() < 5000) {
-      Application::ProcessMessages();
-      QThread::msleep(1);
-    }
+    // Connected as the technician does: the Ethernet dialog's fields and its Connect button.
+    ClientSocketForm->SetAddress({127, 0, 0, 1});
+    ClientSocketForm->SetPort(unit->port());
+    ClientSocketForm->ui->ConnectButton->click();
     if (!form.ClientSocket1->Active()) return 1;
     print("tcp", upload(*unit), "the pause bound", TcpBoundBytesPerSecond);
-    form.ClientSocket1->Close();
+    form.EnetDisconnect1Click();
   }
   return 0;
 }

@@ -1,14 +1,60 @@
 #include "ClientSocketUnit.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "Application.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "MainUnit.h"
+#include "TClientSocket.h"
+#include "TStatusBar.h"
 #include "ui_ClientSocketForm.h"
+#include "ui_RomcasterForm.h"
 
 TClientSocketForm* ClientSocketForm = nullptr;
+
+namespace {
+
+uint8_t connecting = 0;
+
+// Passes of 1 ms after which a connect that has not ended is given up.
+constexpr int ConnectWaitPasses = 7500;
+
+}  // namespace
+
+namespace ClientSocketUnit {
+
+uint8_t& Connecting() { return connecting; }
+
+std::optional<int> PortNumber(const QString& text) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i == text.size()) return std::nullopt;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+    value = value * 10 + (text[i].unicode() - u'0');
+    if (value > 65535) return std::nullopt;
+  }
+  if (negative || value == 0) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+}  // namespace ClientSocketUnit
+
+using ClientSocketUnit::Connecting;
 
 TClientSocketForm::TClientSocketForm(QWidget* owner) : QWidget(owner), ui(new Ui::TClientSocketForm) {
   ui->setupUi(this);
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(398, 84);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 TClientSocketForm::~TClientSocketForm() { delete ui; }
@@ -22,6 +68,76 @@ void TClientSocketForm::SetAddress(const std::array<int, 4>& address) {
 
 void TClientSocketForm::SetPort(int port) { ui->PortNumberTxEdit->setText(QString::number(port)); }
 
-// The connect and disconnect are filled in with the Ethernet link.
-void TClientSocketForm::ConnectButtonClick() {}
-void TClientSocketForm::DisconnectButtonClick() {}
+void TClientSocketForm::SetFieldsEnabled(bool enabled) {
+  for (QWidget* w : {static_cast<QWidget*>(ui->ConnectButton), static_cast<QWidget*>(ui->PortNumberTxEdit),
+                     static_cast<QWidget*>(ui->IPEdit1), static_cast<QWidget*>(ui->IPEdit2),
+                     static_cast<QWidget*>(ui->IPEdit3), static_cast<QWidget*>(ui->IPEdit4)})
+    w->setEnabled(enabled);
+}
+
+void TClientSocketForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow(this);
+}
+
+void TClientSocketForm::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormClose(this, canClose);
+  if (canClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TClientSocketForm::FormShow(QObject*) { ui->IPEdit1->setFocus(); }
+
+void TClientSocketForm::FormClose(QObject*, bool& canClose) { canClose = RomcasterForm->ClientSocket1->Tag != 1; }
+
+void TClientSocketForm::ConnectButtonClick() {
+  if (Connecting() == 1) return;
+  Connecting() = 1;
+  Application::HourglassCursor();
+  TRomcasterForm& main = *RomcasterForm;
+  TClientSocket& socket = *main.ClientSocket1;
+  if (socket.Active()) {
+    Application::ArrowCursor();
+    Connecting() = 0;
+    return;
+  }
+  const QString address =
+      ui->IPEdit1->text() + u'.' + ui->IPEdit2->text() + u'.' + ui->IPEdit3->text() + u'.' + ui->IPEdit4->text();
+  const std::optional<int> port = ClientSocketUnit::PortNumber(ui->PortNumberTxEdit->text());
+  if (!port) {
+    // Nothing has been started: the dialog stays as it is.
+    Dialogs::ShowMessage(QStringLiteral("Error! Port # must be greater than 1023"));
+    ui->PortNumberTxEdit->setFocus();
+  } else {
+    socket.Address = address;
+    socket.Port = *port;
+    socket.Tag = 1;
+    main.ui->InfoStatusBar->setSimpleText(QStringLiteral("Attempting Ethernet connection. Please wait...."));
+    socket.Open();
+    SetFieldsEnabled(false);
+    // The socket's events run inside the wait; the connect event or a final
+    // failure clears the attempt flag.
+    for (int counted = 0; socket.Tag == 1;) {
+      if (counted++ > ConnectWaitPasses) {
+        DisconnectButtonClick();
+        Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
+        main.ui->EthernetCheckBox->setChecked(false);
+        socket.Tag = 0;
+        MainUnit::TryEnetAgainFlag(0);
+      }
+      Sleep(1);
+      Application::ProcessMessages();
+    }
+  }
+  Application::ArrowCursor();
+  if (socket.Active() && isVisible()) hide();
+  Connecting() = 0;
+}
+
+void TClientSocketForm::DisconnectButtonClick() {
+  RomcasterForm->ClientSocket1->Close();
+  SetFieldsEnabled(true);
+}

@@ -1,9 +1,102 @@
-// The main window's side of the Ethernet link: menu, socket events and the
-// reconnect. Filled in with the Ethernet dialog.
-#include "MainUnit.h"
+// The main window's side of the Ethernet link: the menu, the socket's
+// connect and error events, and the one automatic reconnect.
+#include <QAction>
+#include <QMenu>
 
-void TRomcasterForm::EnetDisconnect1Click() {}
-void TRomcasterForm::EnetConnect1Click() {}
-void TRomcasterForm::ClientSocketTryAgain(QObject*) {}
-void TRomcasterForm::ClientSocket1Connect() {}
-void TRomcasterForm::ClientSocket1Error(TClientSocket*, int, int& errorCode) { errorCode = 0; }
+#include "Application.h"
+#include "ClientSocketUnit.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "MainUnit.h"
+#include "TAdTerminal.h"
+#include "TClientSocket.h"
+#include "TStatusBar.h"
+#include "TTimer.h"
+#include "ui_RomcasterForm.h"
+
+using namespace MainUnit;
+
+namespace {
+
+uint8_t inSocketError = 0;
+
+constexpr int ReconnectPauseMs = 100;
+constexpr int ResendPauseMs = 900;
+
+}  // namespace
+
+namespace MainUnit {
+
+uint8_t& InSocketError() { return inSocketError; }
+
+uint8_t TryEnetAgainFlag(uint8_t value) {
+  EthernetRetried() = value;
+  return value;
+}
+
+}  // namespace MainUnit
+
+void TRomcasterForm::EnetConnect1Click() { ClientSocketForm->show(); }
+
+void TRomcasterForm::EnetDisconnect1Click() {
+  if (!ClientSocket1->Active()) return;
+  CommandTimer->setEnabled(false);
+  ClientSocket1->Close();
+  ui->InfoStatusBar->setSimpleText(QStringLiteral("Ethernet connection closed"));
+  disable_btns();
+  ConfigMenu->menuAction()->setEnabled(true);
+  ui->EnetConnect1->setEnabled(true);
+  ClientSocketForm->SetFieldsEnabled(true);
+  ui->EthernetCheckBox->setChecked(false);
+  Application::ArrowCursor();
+}
+
+void TRomcasterForm::ClientSocket1Connect() {
+  if (EthernetRetried() == 0) AdTerminal1->Clear();
+  AdTerminal1->setEnabled(true);
+  AdTerminal1->setFocus();
+  ClientSocket1->Tag = 0;
+  ui->InfoStatusBar->setSimpleText(QStringLiteral("Connect via Ethernet successful"));
+  if (EthernetRetried() == 0) enable_btns();
+  ConfigMenu->menuAction()->setEnabled(false);
+  ui->EnetConnect1->setEnabled(false);
+  ui->EthernetCheckBox->setChecked(true);
+}
+
+void TRomcasterForm::ClientSocket1Error(TClientSocket*, int, int& errorCode) {
+  if (InSocketError() == 1) {
+    // An error while another is handled only retries; its connect returns at once.
+    errorCode = 0;
+    ClientSocketTryAgain(this);
+  } else {
+    InSocketError() = 1;
+    if (EthernetRetried() == 0) {
+      CommandTimer->setEnabled(false);
+      EthernetRetried() = 1;
+      ClientSocketTryAgain(this);
+      errorCode = 0;
+    } else {
+      Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
+      ClientSocket1->Tag = 0;
+      errorCode = 0;
+      EnetDisconnect1Click();
+      ClientSocketForm->SetFieldsEnabled(true);
+      ui->EthernetCheckBox->setChecked(false);
+      ReplyTimedOut() = 1;
+      EthernetRetried() = 0;
+    }
+    InSocketError() = 0;
+  }
+  // The exchange that waits for a reply has failed, even when the command went out again.
+  if (Receiving() == 1 || CommandTimer->enabled()) ReplyTimedOut() = 1;
+}
+
+void TRomcasterForm::ClientSocketTryAgain(QObject*) {
+  EnetDisconnect1Click();
+  Sleep(ReconnectPauseMs);
+  ClientSocketForm->ConnectButtonClick();
+  if (ClientSocket1->Active()) {
+    Sleep(ResendPauseMs);
+    SendString(QByteArray(CommandBuffer.data()));
+  }
+}

@@ -94,6 +94,8 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   terminal.setStyleHint(QFont::TypeWriter);
   terminal.setPixelSize(12);
   AdTerminal1->setFont(terminal);
+  // As many columns as the window is wide.
+  AdTerminal1->setColumns(AdTerminal1->columnsThatFit());
   // Its entries are reached only from the defaults file.
   ui->TextColor1->menuAction()->setVisible(false);
 

@@ -223,6 +223,11 @@ uint8_t& Receiving();
 uint8_t& ReplyTimedOut();
 uint8_t& EthernetRetried();
 
+// The Ethernet link.
+uint8_t& InSocketError();  // 1 while ClientSocket1Error handles a failure
+// Sets EthernetRetried to value and gives it back.
+uint8_t TryEnetAgainFlag(uint8_t value);
+
 // The upload.
 uint8_t& UploadIdle();
 int32_t& PostUploadPauseMs();

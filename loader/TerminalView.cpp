@@ -36,7 +36,10 @@ void TRomcasterForm::TextWhiteMenuClick() { AdTerminal1->setFontColor(clWhite); 
 void TRomcasterForm::TextDefaultMenuClick() { AdTerminal1->setFontColor(clSilver); }
 
 void TRomcasterForm::TerminalFonts1Click() {
-  if (const auto font = Dialogs::ChooseFont(this, AdTerminal1->font())) AdTerminal1->setFont(*font);
+  if (const auto font = Dialogs::ChooseFont(this, AdTerminal1->font())) {
+    AdTerminal1->setFont(*font);
+    AdTerminal1->setColumns(AdTerminal1->columnsThatFit());
+  }
 }
 
 void TRomcasterForm::Clear1Click() { AdTerminal1->Clear(); }

@@ -110,6 +110,12 @@ void TRomcasterForm::UploadButtonClick() {
   ProgressForm->ShowProgressForm(BlockCount, this);
   Sleep(100);
 
+  // The file goes over one TCP connection: one that is lost or replaced
+  // during the transfer cannot have carried it whole.
+  const int connection = !ApdComPort1->Open() && ClientSocket1->Active() ? ClientSocket1->ConnectionCount() : 0;
+  const auto connectionLost = [&] {
+    return connection != 0 && (!ClientSocket1->Active() || ClientSocket1->ConnectionCount() != connection);
+  };
   // A file that has become shorter since its checksum cannot fill the
   // announced size: what was read goes out, and the upload counts as cancelled.
   const auto sendFromFile = [&](int32_t count) {
@@ -117,7 +123,7 @@ void TRomcasterForm::UploadButtonClick() {
     Application::ProcessMessages();
     SendByte(got, blockBuffer.data());
     ProgressForm->StepIt();
-    if (got < count || portLost()) ProgressForm->CancelRequested = 1;
+    if (got < count || portLost() || connectionLost()) ProgressForm->CancelRequested = 1;
   };
   if (BlockCount == 0) {
     sendFromFile(remainder);

@@ -18,8 +18,22 @@ void TAdTerminal::setRows(int n) {
   updateGeometry();
 }
 
+void TAdTerminal::setColumns(int n) {
+  columnCount = std::max(1, n);
+  for (auto& r : screen) r.resize(columnCount, ' ');
+  column = std::min(column, columnCount);
+  updateGeometry();
+  update();
+}
+
+int TAdTerminal::columnsThatFit() const {
+  // Text is laid out at the font's fractional advance.
+  const qreal cell = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
+  return std::max(1, static_cast<int>((width() - 4) / cell));
+}
+
 void TAdTerminal::Clear() {
-  screen.assign(static_cast<size_t>(rowCount), QByteArray(Columns, ' '));
+  screen.assign(static_cast<size_t>(rowCount), QByteArray(columnCount, ' '));
   row = 0;
   column = 0;
   update();
@@ -32,7 +46,7 @@ void TAdTerminal::newLine() {
   }
   // No scrollback: the top row is gone.
   screen.erase(screen.begin());
-  screen.emplace_back(Columns, ' ');
+  screen.emplace_back(columnCount, ' ');
 }
 
 void TAdTerminal::WriteChar(char c) {
@@ -43,10 +57,10 @@ void TAdTerminal::WriteChar(char c) {
     case 8:
       if (column > 0) --column;
       break;
-    case '\t': column = std::min(Columns - 1, (column / 8 + 1) * 8); break;
+    case '\t': column = std::min(columnCount - 1, (column / 8 + 1) * 8); break;
     default:
       if (u < 32 || u == 127) break;
-      if (column >= Columns) {
+      if (column >= columnCount) {
         column = 0;
         newLine();
       }
@@ -83,7 +97,7 @@ QStringList TAdTerminal::lines() const {
 
 QSize TAdTerminal::sizeHint() const {
   const QFontMetrics m(font());
-  return {m.horizontalAdvance('M') * Columns + 4, m.height() * rowCount + 4};
+  return {m.horizontalAdvance('M') * columnCount + 4, m.height() * rowCount + 4};
 }
 
 void TAdTerminal::paintEvent(QPaintEvent*) {
@@ -92,10 +106,11 @@ void TAdTerminal::paintEvent(QPaintEvent*) {
   p.setFont(font());
   p.setPen(textColor);
   const QFontMetrics m(font());
-  const int cellWidth = m.horizontalAdvance('M');
+  const qreal cellWidth = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
   for (int r = 0; r < rowCount; ++r)
     p.drawText(2, 2 + r * m.height() + m.ascent(), QString::fromLatin1(screen[static_cast<size_t>(r)]));
-  if (hasFocus()) p.fillRect(2 + column * cellWidth, 2 + row * m.height() + m.ascent(), cellWidth, 2, textColor);
+  if (hasFocus())
+    p.fillRect(QRectF(2 + column * cellWidth, 2 + row * m.height() + m.ascent(), cellWidth, 2), textColor);
 }
 
 void TAdTerminal::keyPressEvent(QKeyEvent* event) {

@@ -17,17 +17,21 @@ class TAdTerminal : public QWidget {
   Q_PROPERTY(QColor color READ color WRITE setColor)
   Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
   Q_PROPERTY(int rows READ rows WRITE setRows)
-  Q_PROPERTY(int columns READ columns)
+  Q_PROPERTY(int columns READ columns WRITE setColumns)
  public:
   static constexpr int DefaultRows = 16;
-  static constexpr int Columns = 80;
+  static constexpr int DefaultColumns = 80;
 
   explicit TAdTerminal(QWidget* parent = nullptr);
 
   int rows() const { return rowCount; }
   // A new number of rows (at least 1) starts an empty screen.
   void setRows(int n);
-  int columns() const { return Columns; }
+  int columns() const { return columnCount; }
+  // A new number of columns (at least 1) keeps the text that still fits.
+  void setColumns(int n);
+  // How many character cells of the font fit across the view's width.
+  int columnsThatFit() const;
 
   void Clear();
   void WriteChar(char c);
@@ -62,6 +66,7 @@ class TAdTerminal : public QWidget {
   void newLine();
 
   int rowCount = DefaultRows;
+  int columnCount = DefaultColumns;
   std::vector<QByteArray> screen;
   int row = 0;
   int column = 0;

@@ -16,6 +16,7 @@ bool TClientSocket::Active() const { return socket->state() == QAbstractSocket::
 
 void TClientSocket::Open() {
   if (socket->state() != QAbstractSocket::UnconnectedState) Close();
+  ++attempt;
   const QHostAddress host(Address.trimmed());
   if (host.isNull()) {
     // Never resolve names: a mistyped address fails here instead of reaching out.
@@ -25,7 +26,10 @@ void TClientSocket::Open() {
   socket->connectToHost(host, static_cast<quint16>(Port));
 }
 
-void TClientSocket::Close() { socket->abort(); }
+void TClientSocket::Close() {
+  ++attempt;
+  socket->abort();
+}
 
 int TClientSocket::SendText(const QByteArray& text) { return SendBuf(text.constData(), static_cast<int>(text.size())); }
 
@@ -69,6 +73,7 @@ void TClientSocket::onStateChanged() {
     emit Connecting(this);
   } else if (connected && !wasConnected) {
     wasConnected = true;
+    ++connections;
     emit Connect(this);
   } else if (!connected && wasConnected) {
     wasConnected = false;
@@ -82,13 +87,20 @@ void TClientSocket::onError() {
   if (error == QAbstractSocket::SocketTimeoutError || error == QAbstractSocket::RemoteHostClosedError) return;
   const int event = streamWaits > 0 ? eeReceive : wasConnected ? eeGeneral : eeConnect;
   const int code = static_cast<int>(error) + 1;
-  Deliver([this, event, code] { RaiseError(event, code); });
+  RaiseError(event, code);
 }
 
 void TClientSocket::RaiseError(int errorEvent, int errorCode) {
-  int code = errorCode;
-  emit Error(this, errorEvent, code);
-  if (code != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(code));
+  const int of = attempt;
+  QMetaObject::invokeMethod(
+      this,
+      [this, of, errorEvent, errorCode] {
+        if (of != attempt) return;
+        int code = errorCode;
+        emit Error(this, errorEvent, code);
+        if (code != 0) Application::ShowException(QStringLiteral("Socket Error # %1").arg(code));
+      },
+      Qt::QueuedConnection);
 }
 
 bool TClientSocket::WaitForMore(int realMs) {

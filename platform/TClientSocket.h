@@ -6,7 +6,10 @@
 // takes them. Blocking use: each exchange wraps the socket in a
 // TWinSocketStream, whose waits and reads block for at most its time-out;
 // events that come meanwhile reach the program afterwards, through the
-// message loop. Timeouts are not errors.
+// message loop. Timeouts are not errors. Errors always arrive through the
+// message loop, never from inside the socket's own work, so that a handler
+// may close and open the socket again; an error of an attempt that has since
+// been closed or replaced is dropped.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -34,6 +37,8 @@ class TClientSocket : public QObject {
   void Open();
   // Closes the connection or the attempt at once.
   void Close();
+  // Connections made so far: a new number means a new connection.
+  int ConnectionCount() const { return connections; }
 
   // Hands the bytes to the socket; returns the count accepted (-1 when not
   // connected). In blocking use they are on their way when this returns.
@@ -62,6 +67,7 @@ class TClientSocket : public QObject {
 
   void onStateChanged();
   void onError();
+  // Reports the error of the current attempt through the message loop.
   void RaiseError(int errorEvent, int errorCode);
   // Emits at once, or through the message loop while a stream waits.
   template <typename Emit>
@@ -72,6 +78,8 @@ class TClientSocket : public QObject {
   QTcpSocket* socket;
   bool wasConnected = false;
   int streamWaits = 0;  // blocking waits in progress
+  int connections = 0;
+  int attempt = 0;  // counts opens and closes
 };
 
 // The blocking view of a client socket for one exchange.

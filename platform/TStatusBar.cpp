@@ -9,4 +9,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), label(new QLabel(t
 
 QString TStatusBar::simpleText() const { return label->text(); }
 
-void TStatusBar::setSimpleText(const QString& text) { label->setText(text); }
+void TStatusBar::setSimpleText(const QString& text) {
+  label->setText(text);
+  emit simpleTextChanged(text);
+}

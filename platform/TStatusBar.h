@@ -13,6 +13,9 @@ class TStatusBar : public QStatusBar {
   QString simpleText() const;
   void setSimpleText(const QString& text);
 
+ signals:
+  void simpleTextChanged(const QString& text);
+
  private:
   QLabel* label;
 };

@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      const auto& d = *ClientSocketForm->ui;
                                      EXPECT_EQ(field(d.IPEdit1) + "." + field(d.IPEdit2) + "." + field(d.IPEdit3) +
                                                    "." + field(d.IPEdit4),
-                                               "192.168.0.100");
+                                               "127.0.0.1");
                                      EXPECT_EQ(field(d.PortNumberTxEdit), "3000");
                                    }},
                       DefaultsCase{"HideAlreadyHiddenTerminalChangesNothing", withLines({{2, "38400"}, {20, "0"}}, 20),

@@ -78,8 +78,11 @@ TEST_F(UnitLink, WithoutALinkNothingIsSentAndThePromptIsNotSeen) {
   MainUnit::ReplyTimedOut() = 1;
   form.SendCmdCollectReply();
   EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);  // nothing changed
+  // The prompt exchange tries the Ethernet dialog's address, where nothing listens.
+  ClientSocketForm->SetAddress({127, 0, 0, 13});
+  MainUnit::EthernetRetried() = 1;
   EXPECT_FALSE(form.SendCOMCmd_GetPrompt("\r"));
-  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Cannot connect to server"});
 }
 
 TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
@@ -114,17 +117,6 @@ TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   EXPECT_EQ(form.MessageText,
             "Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{form.MessageText});
-}
-
-TEST_F(UnitLink, OverTcpTheWatchdogRetriesOnceBeforeReporting) {
-  TRomcasterForm& form = linked(true, "127.0.0.6");
-  form.CommandTimerTimer();
-  EXPECT_EQ(MainUnit::EthernetRetried(), 1);
-  EXPECT_TRUE(takeBoxTexts().empty());
-  EXPECT_EQ(ProgressForm->CancelRequested, 0);
-  form.CommandTimerTimer();
-  EXPECT_EQ(takeBoxTexts().size(), 1u);
-  EXPECT_EQ(ProgressForm->CancelRequested, 1);
 }
 
 TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {

@@ -266,8 +266,13 @@ TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   });
   prepare(pattern(100));
   QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [this] { unit->hangUp(); });
+  // Without a port the next two prompt exchanges try the Ethernet dialog's
+  // address, where nothing listens.
+  ClientSocketForm->SetAddress({127, 0, 0, 14});
   announceAndTransfer();
-  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{NoPromptAfterUpload, "Error! Communications lost."}));
+  const QString cannotConnect = QStringLiteral("Error! Cannot connect to server");
+  EXPECT_EQ(takeBoxTexts(),
+            (std::vector<QString>{cannotConnect, cannotConnect, NoPromptAfterUpload, "Error! Communications lost."}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_FALSE(form.ApdComPort1->Open());
 }

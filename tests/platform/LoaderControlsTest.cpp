@@ -20,12 +20,29 @@ TEST(Terminal, ShowsPlainCharactersOnSixteenRowsWithoutScrollback) {
   EXPECT_EQ(t.lines().size(), 16);
   EXPECT_EQ(t.lines()[0], "row 4");  // the oldest rows are gone
   EXPECT_EQ(t.lines()[15], "row 19");
-  t.WriteString("\r\n" + QByteArray(TAdTerminal::Columns + 3, 'w'));  // wraps onto a new row
+  t.WriteString("\r\n" + QByteArray(t.columns() + 3, 'w'));  // wraps onto a new row
   EXPECT_EQ(t.lines()[15], "www");
   t.Clear();
   EXPECT_EQ(t.lines().join("").trimmed(), "");
   EXPECT_EQ(t.cursorRow(), 0);
   EXPECT_EQ(t.cursorColumn(), 0);
+}
+
+TEST(Terminal, ColumnsCanBeSetAndKeepTheTextThatFits) {
+  TAdTerminal t;
+  EXPECT_EQ(t.columns(), 80);
+  t.WriteString("abcdefgh\r\nsecond row");
+  t.setColumns(4);
+  EXPECT_EQ(t.lines()[0], "abcd");
+  EXPECT_EQ(t.lines()[1], "seco");
+  EXPECT_LE(t.cursorColumn(), 4);
+  t.WriteString("\r\n123456");  // wraps at the new width
+  EXPECT_EQ(t.lines()[2], "1234");
+  EXPECT_EQ(t.lines()[3], "56");
+  t.setColumns(6);
+  EXPECT_EQ(t.lines()[0], "abcd");
+  t.resize(static_cast<int>(4 + 10 * QFontMetricsF(t.font()).horizontalAdvance(QLatin1Char('M')) + 1), 100);
+  EXPECT_EQ(t.columnsThatFit(), 10);
 }
 
 TEST(Terminal, RowsCanBeSetAndStillKeepNoScrollback) {
@@ -109,8 +126,16 @@ TEST(ClientSocket, AnAddressThatIsNoNumberFailsWithoutALookup) {
   socket.Address = "unit.example";
   socket.Port = 3000;
   socket.Open();
+  EXPECT_EQ(errors, 0);  // reported through the message loop
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors > 0; }, 5000));
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(socket.Active());
+
+  // The error of an attempt closed before its report is dropped.
+  socket.Open();
+  socket.Close();
+  QTest::qWait(20);
+  EXPECT_EQ(errors, 1);
 }
 
 class TNamedWindow : public QMainWindow {

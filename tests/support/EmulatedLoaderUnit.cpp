@@ -25,8 +25,10 @@ std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnCom(int comNumber) {
   return unit;
 }
 
-std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnTcp(const std::string& address, int port) {
-  std::unique_ptr<EmulatedLoaderUnit> unit(new EmulatedLoaderUnit);
+namespace {
+
+// A listening socket on address:port (0: any free port); -1 when that fails.
+int Listen(const std::string& address, int port, int* boundPort) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
   const int yes = 1;
   ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -39,13 +41,43 @@ std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnTcp(const std::string&
       ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0 && ::listen(s, 4) == 0) {
     socklen_t len = sizeof where;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&where), &len);
-    unit->tcpPort = ntohs(where.sin_port);
-    unit->listener = s;
-  } else {
-    ::close(s);
+    *boundPort = ntohs(where.sin_port);
+    return s;
   }
+  ::close(s);
+  return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<EmulatedLoaderUnit> EmulatedLoaderUnit::OnTcp(const std::string& address, int port) {
+  std::unique_ptr<EmulatedLoaderUnit> unit(new EmulatedLoaderUnit);
+  unit->listener = Listen(address, port, &unit->tcpPort);
+  unit->tcpReady = unit->listener >= 0;
+  unit->listening = unit->tcpReady;
+  unit->tcpAddress = address;
   unit->start();
   return unit;
+}
+
+void EmulatedLoaderUnit::setRefusing(bool on) {
+  refusing = on;
+  QElapsedTimer clock;
+  clock.start();
+  while (tcpReady && listening == on && clock.elapsed() < 5000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void EmulatedLoaderUnit::keepListening() {
+  if (!tcpReady) return;
+  if (refusing && listener >= 0) {
+    ::close(listener);
+    listener = -1;
+  } else if (!refusing && listener < 0) {
+    int boundPort = 0;
+    listener = Listen(tcpAddress, tcpPort, &boundPort);
+  }
+  listening = listener >= 0;
 }
 
 EmulatedLoaderUnit::~EmulatedLoaderUnit() {
@@ -112,6 +144,7 @@ void EmulatedLoaderUnit::run() {
   QElapsedTimer paced;
   long long pacedBytes = 0;
   while (!stopping) {
+    keepListening();
     if (hangUpRequested.exchange(false)) {
       if (pty) {
         pty->hangUp();
@@ -124,6 +157,7 @@ void EmulatedLoaderUnit::run() {
       pollfd p{listener, POLLIN, 0};
       if (::poll(&p, 1, 10) > 0) {
         fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        if (fd >= 0) ++accepted;
       }
       continue;
     }
@@ -158,14 +192,31 @@ void EmulatedLoaderUnit::run() {
     if (n > 0) {
       pacedBytes += n;
       QByteArray reply;
+      bool cut = false;
       {
         std::lock_guard<std::mutex> lock(mutex);
         reply = protocol.feed(QByteArray(buffer, n));
-        if (protocol.hangUpDue()) hangUpRequested = true;
+        if (protocol.hangUpDue()) {
+          // Each hang-up fault fires once; the unit then waits for the next connection.
+          protocol.hangUpAfterLines = -1;
+          protocol.hangUpAfterUploadBytes = -1;
+          hangUpRequested = true;
+        }
+        if (protocol.hangUpMidReply && !reply.isEmpty()) {
+          protocol.hangUpMidReply = false;
+          const qsizetype prompt = reply.indexOf(protocol.prompt());
+          reply.truncate(prompt >= 0 ? prompt : reply.size() / 2);
+          cut = true;
+        }
       }
-      if (!reply.isEmpty() && !hangUpRequested) send(reply);
-    } else if (n == 0 && !pty) {
-      ::close(fd);  // the loader closed the connection; wait for the next
+      if (cut) {
+        send(reply);
+        hangUpRequested = true;
+      } else if (!reply.isEmpty() && !hangUpRequested) {
+        send(reply);
+      }
+    } else if (!pty && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+      ::close(fd);  // the loader closed or reset the connection; wait for the next
       fd = -1;
     } else if (n <= 0 && (p.revents & (POLLHUP | POLLERR))) {
       // The program closed the slave; the helper's own slave keeps the line.

@@ -23,7 +23,7 @@ class EmulatedLoaderUnit {
   static std::unique_ptr<EmulatedLoaderUnit> OnTcp(const std::string& address, int port = 0);
   ~EmulatedLoaderUnit();
 
-  bool ok() const { return fd >= 0 || listener >= 0; }
+  bool ok() const { return fd >= 0 || listener >= 0 || tcpReady; }
   int port() const { return tcpPort; }
 
   // Runs f on the protocol with the thread held off.
@@ -48,6 +48,11 @@ class EmulatedLoaderUnit {
   // would (0: as fast as they come).
   void setReadPace(int bytesPerSecond) { readPace = bytesPerSecond; }
   void hangUp() { hangUpRequested = true; }
+  // TCP only: refuses new connections (nothing listens) until switched off;
+  // a connection already up stays. Returns once the switch has taken effect.
+  void setRefusing(bool on);
+  // TCP only: connections accepted so far.
+  int connections() const { return accepted; }
   // Sends bytes unasked, as unit output outside an exchange.
   void say(const QByteArray& bytes);
 
@@ -56,6 +61,7 @@ class EmulatedLoaderUnit {
   void start();
   void run();
   void send(const QByteArray& bytes);
+  void keepListening();
 
   std::mutex mutex;
   emu::LoaderUnitProtocol protocol;
@@ -63,6 +69,11 @@ class EmulatedLoaderUnit {
   int fd = -1;        // the pty master or the accepted TCP connection
   int listener = -1;  // TCP only
   int tcpPort = 0;
+  bool tcpReady = false;
+  std::string tcpAddress;
+  std::atomic<bool> refusing{false};
+  std::atomic<bool> listening{false};
+  std::atomic<int> accepted{0};
   QByteArray pending;  // said unasked, sent by the thread
   std::atomic<int> byteDelayUs{0};
   std::atomic<int> readPace{0};

@@ -34,8 +34,9 @@ class LoaderUnitProtocol {
   bool silent = false;                         // fault: answers nothing at all
   bool otherPrompt = false;                    // fault: answers with the other mode's prompt
   bool promptAfterUpload = true;               // "\r\n" and the prompt once an upload is complete
-  int hangUpAfterLines = -1;                   // fault: the line goes away once this many lines came
-  long long hangUpAfterUploadBytes = -1;       // fault: the line goes away once an upload brought this many bytes
+  int hangUpAfterLines = -1;                   // fault: the line goes away once this many lines came (once)
+  long long hangUpAfterUploadBytes = -1;  // fault: the line goes away once an upload brought this many bytes (once)
+  bool hangUpMidReply = false;            // fault: the next reply stops before its prompt and the line goes away
 
   // State and record.
   bool loaderMode = false;

@@ -1,0 +1,449 @@
+// The Ethernet dialog, the menu, the socket's events and the one automatic
+// reconnect, against the emulated unit on loopback TCP.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "LinkedFixture.h"
+#include "TAdTerminal.h"
+#include "ui_ClientSocketForm.h"
+
+namespace {
+
+const QString CannotConnect = QStringLiteral("Error! Cannot connect to server");
+const QString BadPort = QStringLiteral("Error! Port # must be greater than 1023");
+const QString Connected = QStringLiteral("Connect via Ethernet successful");
+const QString Closed = QStringLiteral("Ethernet connection closed");
+const QString Attempting = QStringLiteral("Attempting Ethernet connection. Please wait....");
+const QString Success = QStringLiteral("SUCCESS. Reading script file complete");
+
+uint16_t sum16(const QByteArray& bytes) {
+  uint32_t sum = 0;
+  for (const char c : bytes) sum += static_cast<unsigned char>(c);
+  return static_cast<uint16_t>(sum);
+}
+
+QByteArray firmware(int size) {
+  QByteArray bytes;
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>((i * 131 + i / 7) & 0xFF);
+  return bytes;
+}
+
+}  // namespace
+
+class Ethernet : public LinkedFixture {
+ protected:
+  // What these tests rely on of the loader's module data, as at program start
+  // (earlier tests in the same process may have changed it).
+  void SetUp() override {
+    LinkedFixture::SetUp();
+    using namespace MainUnit;
+    IniComPort() = 0;
+    AutomaticMode() = 0;
+    NoComProbe() = 0;
+    LoaderEntryCommand() = "LOADR\r\n";
+    LoadCommand() = "LF";
+    AppPromptChar() = '#';
+    LoaderPromptChar() = '>';
+    PromptTimeoutTicks() = 400;
+    ProbingPort() = 0;
+    PromptMinIndex() = 0;
+    Receiving() = 0;
+    ReplyTimedOut() = 0;
+    EthernetRetried() = 0;
+    UploadIdle() = 1;
+    PostUploadPauseMs() = 4000;
+    FileReady() = AddressReady() = VersionReady() = 0;
+  }
+
+  void TearDown() override {
+    MainUnit::EthernetRetried() = 0;
+    MainUnit::NoComProbe() = 0;
+    LinkedFixture::TearDown();
+  }
+
+  // A unit on address at a port the defaults file can name (0 to 9999).
+  void unitAt(const char* address) {
+    for (int port = 3000; port < 3100 && !(unit && unit->ok()); ++port) unit = EmulatedLoaderUnit::OnTcp(address, port);
+    ASSERT_TRUE(unit && unit->ok());
+  }
+
+  // Starts the loader for Ethernet only, its dialog set to the unit by the
+  // defaults file (lines 25 to 27); the terminal shows a line.
+  TRomcasterForm& startEthernetOnly(const char* address) {
+    unitAt(address);
+    QByteArray defaults = "[Serial]\nport=\nbaud=38400\n";
+    for (int n = 3; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
+    defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\n";
+    defaults +=
+        "ethernet only=TRUE\naddress=" + QByteArray(address) + "\nport=" + QByteArray::number(unit->port()) + "\n";
+    writeDefaults(defaults);
+    TRomcasterForm& form = start();
+    form.AdTerminal1->WriteString("before the connect");
+    recordStatus();
+    return form;
+  }
+
+  void recordStatus() {
+    QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [this](const QString& t) { statuses << t; });
+  }
+
+  Ui::TClientSocketForm& dialog() { return *ClientSocketForm->ui; }
+  TClientSocket& socket() { return *RomcasterForm->ClientSocket1; }
+
+  // "Communication" > "Ethernet" > "Connect", then the dialog's Connect button.
+  void connectThroughTheDialog() {
+    ui().EnetConnect1->trigger();
+    QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);
+  }
+
+  void setPortField(const QString& text) {
+    dialog().PortNumberTxEdit->clear();
+    QTest::keyClicks(dialog().PortNumberTxEdit, text);
+  }
+
+  // The unit's count of accepted connections once it has reached at least n
+  // (the loader's connect completes before the unit's thread accepts).
+  int connectionsReaching(int n) {
+    pumpUntil([&] { return unit->connections() >= n; });
+    return unit->connections();
+  }
+
+  // Counts the socket's error events.
+  void countErrors() {
+    QObject::connect(&socket(), &TClientSocket::Error, [this](TClientSocket*, int, int&) { ++errors; });
+  }
+
+  QStringList statuses;
+  int errors = 0;
+};
+
+TEST_F(Ethernet, TheDialogStartsAsDesigned) {
+  create();
+  TClientSocketForm& d = *ClientSocketForm;
+  EXPECT_EQ(d.windowTitle(), "Quorin Research Inc. :- Romcaster - Ethernet");
+  EXPECT_EQ(d.size(), QSize(398, 84));
+  EXPECT_TRUE(d.windowFlags() & Qt::Tool);
+  EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(d.isHidden());
+  QStringList fields;
+  for (QLineEdit* e : {dialog().IPEdit1, dialog().IPEdit2, dialog().IPEdit3, dialog().IPEdit4}) {
+    fields << e->text();
+    EXPECT_EQ(e->maxLength(), 3);
+  }
+  EXPECT_EQ(fields.join('.'), "127.0.0.1");  // harmless before the defaults file names the unit
+  EXPECT_EQ(dialog().PortNumberTxEdit->text(), "3000");
+  EXPECT_EQ(dialog().PortNumberTxEdit->maxLength(), 5);
+  EXPECT_EQ(dialog().DisconnectButton->text(), "Disconnect ");
+  EXPECT_TRUE(dialog().DisconnectButton->isHidden());
+  EXPECT_EQ(dialog().DisconnectButton->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(dialog().ConnectButton->text(), "Connect ");
+  EXPECT_EQ(socket().Port, 0);
+  EXPECT_FALSE(socket().Active());
+
+  // Tab order: the four address parts, the port, Connect.
+  QStringList order;
+  QWidget* w = dialog().IPEdit1;
+  do {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden() && w->window() == &d)
+      order << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w != dialog().IPEdit1);
+  EXPECT_EQ(order.join(' '), "IPEdit1 IPEdit2 IPEdit3 IPEdit4 PortNumberTxEdit ConnectButton");
+
+  // The menu shows it, not modal, with the focus on the first address part.
+  ui().EnetConnect1->trigger();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.isModal());
+  EXPECT_EQ(d.focusWidget(), dialog().IPEdit1);
+  EXPECT_TRUE(d.close());  // nothing attempted: it closes
+}
+
+TEST(EthernetPortField, IsAWholeNumberFromOneTo65535) {
+  using ClientSocketUnit::PortNumber;
+  EXPECT_EQ(PortNumber("3000"), 3000);
+  EXPECT_EQ(PortNumber("1"), 1);
+  EXPECT_EQ(PortNumber("23"), 23);  // no lower bound at 1024
+  EXPECT_EQ(PortNumber("65535"), 65535);
+  EXPECT_EQ(PortNumber("+4001"), 4001);
+  EXPECT_EQ(PortNumber("00080"), 80);
+  for (const char* bad : {"", " ", "abc", "30a0", " 3000", "3000 ", "0", "65536", "99999", "-1", "-0", "+", "-", "+-3",
+                          "1e3", "99999999999999999999"})
+    EXPECT_EQ(PortNumber(QString::fromLatin1(bad)), std::nullopt) << bad;
+}
+
+TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
+  startEthernetOnly("127.0.0.40");
+  ui().EnetConnect1->trigger();
+  for (const char* text : {"", "abc", " ", "0", "65536", "99999", "-3000", "+"}) {
+    setPortField(QString::fromLatin1(text));
+    QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{BadPort}) << text;
+    EXPECT_EQ(socket().Tag, 0);
+    EXPECT_FALSE(socket().Active());
+    EXPECT_EQ(ClientSocketForm->focusWidget(), dialog().PortNumberTxEdit);
+    EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+    EXPECT_TRUE(dialog().IPEdit1->isEnabled());
+    EXPECT_FALSE(Application::IsHourglassCursor());
+    EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
+  }
+  EXPECT_FALSE(statuses.contains(Attempting));
+  QThread::msleep(30);
+  EXPECT_EQ(unit->connections(), 0);
+  EXPECT_TRUE(ClientSocketForm->close());
+  EXPECT_TRUE(ClientSocketForm->isHidden());
+}
+
+TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
+  TRomcasterForm& form = startEthernetOnly("127.0.0.41");
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  connectThroughTheDialog();
+  EXPECT_TRUE(socket().Active());
+  EXPECT_EQ(statuses, (QStringList{Attempting, Connected}));
+  EXPECT_EQ(form.AdTerminal1->lines().join("").trimmed(), "");
+  EXPECT_EQ(form.focusWidget(), form.AdTerminal1);
+  EXPECT_TRUE(form.AdTerminal1->isEnabled());
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+  EXPECT_TRUE(ui().UploadButton->isEnabled());
+  EXPECT_TRUE(ClientSocketForm->isHidden());
+  EXPECT_FALSE(form.ConfigMenu->menuAction()->isEnabled());
+  EXPECT_FALSE(ui().EnetConnect1->isEnabled());
+  EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
+  EXPECT_EQ(socket().Tag, 0);
+  EXPECT_FALSE(dialog().ConnectButton->isEnabled());
+  EXPECT_FALSE(dialog().PortNumberTxEdit->isEnabled());
+  EXPECT_FALSE(Application::IsHourglassCursor());
+  EXPECT_EQ(connectionsReaching(1), 1);
+  EXPECT_TRUE(takeBoxTexts().empty());
+
+  // A connect while connected changes nothing.
+  ClientSocketForm->ConnectButtonClick();
+  EXPECT_EQ(statuses.size(), 2);
+  EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
+
+  ui().EnetDisconnect1->trigger();
+  EXPECT_FALSE(socket().Active());
+  EXPECT_EQ(statuses.back(), Closed);
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  EXPECT_FALSE(ui().UploadButton->isEnabled());
+  EXPECT_TRUE(form.ConfigMenu->menuAction()->isEnabled());
+  EXPECT_TRUE(ui().EnetConnect1->isEnabled());
+  EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+  for (QLineEdit* e :
+       {dialog().IPEdit1, dialog().IPEdit2, dialog().IPEdit3, dialog().IPEdit4, dialog().PortNumberTxEdit})
+    EXPECT_TRUE(e->isEnabled());
+  EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+
+  // "Disconnect" with nothing up changes nothing.
+  form.AdTerminal1->WriteString("after");
+  ui().InfoStatusBar->setSimpleText("unchanged");
+  ui().EnetDisconnect1->trigger();
+  EXPECT_EQ(status(), "unchanged");
+  EXPECT_EQ(form.AdTerminal1->lines().front(), "after");
+  EXPECT_TRUE(ui().EnetConnect1->isEnabled());
+  EXPECT_TRUE(takeBoxTexts().empty());
+}
+
+TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwhile) {
+  TRomcasterForm& form = startEthernetOnly("127.0.0.42");
+  countErrors();
+  unit->setRefusing(true);
+  struct {
+    bool closed = true, fieldsEnabled = true, hourglass = false, promptSeen = true;
+    int tag = 0, connectingAfterNested = 0;
+  } during;
+  QTimer::singleShot(200, [&] {
+    during.tag = socket().Tag;
+    during.closed = ClientSocketForm->close();
+    during.fieldsEnabled = dialog().ConnectButton->isEnabled() || dialog().IPEdit1->isEnabled();
+    during.hourglass = Application::IsHourglassCursor();
+    // The unit link's connect inside the wait returns at once.
+    during.promptSeen = form.SendCOMCmd_GetPrompt("\r");
+    during.connectingAfterNested = ClientSocketUnit::Connecting();
+  });
+  connectThroughTheDialog();
+  EXPECT_EQ(during.tag, 1);
+  EXPECT_FALSE(during.closed);
+  EXPECT_FALSE(during.fieldsEnabled);
+  EXPECT_TRUE(during.hourglass);
+  EXPECT_FALSE(during.promptSeen);
+  EXPECT_EQ(during.connectingAfterNested, 1);
+
+  // The one error used the reconnect, whose connect returned at once; the wait then gave up.
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
+  EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+  EXPECT_EQ(MainUnit::InSocketError(), 0);
+  EXPECT_EQ(socket().Tag, 0);
+  EXPECT_FALSE(socket().Active());
+  EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+  EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+  EXPECT_TRUE(dialog().PortNumberTxEdit->isEnabled());
+  EXPECT_FALSE(Application::IsHourglassCursor());
+  EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
+  EXPECT_EQ(unit->connections(), 0);
+  EXPECT_TRUE(ClientSocketForm->isVisible());
+  EXPECT_TRUE(ClientSocketForm->close());
+}
+
+TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
+  startEthernetOnly("127.0.0.43");
+  countErrors();
+  unit->setRefusing(true);
+  // Address parts that are no address fail like a refusal, without a lookup.
+  for (const QStringList& parts : {QStringList{"127", "0", "0", "43"}, QStringList{"127", "0", "0", "300"},
+                                   QStringList{"127", "a", "0", "1"}, QStringList{"127", "0", "", "1"}}) {
+    dialog().IPEdit1->setText(parts[0]);
+    dialog().IPEdit2->setText(parts[1]);
+    dialog().IPEdit3->setText(parts[2]);
+    dialog().IPEdit4->setText(parts[3]);
+    MainUnit::EthernetRetried() = 1;
+    MainUnit::ReplyTimedOut() = 0;
+    const int before = errors;
+    connectThroughTheDialog();
+    EXPECT_EQ(errors, before + 1) << parts.join('.').toStdString();
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
+    // The final failure, not the give-up of the wait, ended it.
+    EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
+    EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+    EXPECT_EQ(socket().Tag, 0);
+    EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+    EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+  }
+  EXPECT_EQ(unit->connections(), 0);
+}
+
+TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
+  TRomcasterForm& form = startEthernetOnly("127.0.0.44");
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  form.AdTerminal1->WriteString("kept");
+  unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });  // accepts and never answers
+  statuses.clear();
+  bool buttonsAfterReconnect = true;
+  QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
+    if (t == Connected) buttonsAfterReconnect = ui().PickButton->isEnabled() || ui().UploadButton->isEnabled();
+  });
+  writeFile("watch.sld", "_QC \"VER?\"\n_QC \"V2?\"\n");
+  TestResponder::instance().fileNext(QDir::current().filePath("watch.sld"));
+  ui().PickButton->click();
+  TestResponder::instance().takeFileRequests();
+
+  // The first expiry reconnects with the dialog's fields and sends the text
+  // again without a line end; the second one reports.
+  EXPECT_EQ(connectionsReaching(2), 2);
+  const QByteArray received = unit->received();
+  EXPECT_TRUE(received.startsWith("VER?\r\nVER?V2?\r\n")) << received.toStdString();
+  EXPECT_EQ(statuses.mid(1, 3), (QStringList{Closed, Attempting, Connected}));
+  EXPECT_FALSE(buttonsAfterReconnect);
+  EXPECT_EQ(form.AdTerminal1->lines().front(), "kept");
+  const QString noResponse = QStringLiteral("Error! No response detected with _QC command");
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{noResponse,
+                                                  "Timeout error! Connection failure! Please check RS232/Ethernet "
+                                                  "connection. Exiting script.",
+                                                  noResponse}));
+  EXPECT_EQ(MainUnit::EthernetRetried(), 1);
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_TRUE(socket().Active());
+}
+
+TEST_F(Ethernet, AConnectionTheUnitClosedIsOpenedAgainByTheNextCommand) {
+  TRomcasterForm& form = startEthernetOnly("127.0.0.45");
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  // The unit cuts its answer to the first prompt exchange short and goes away;
+  // the next exchange connects again and is answered.
+  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpMidReply = true; });
+  EXPECT_EQ(runScript("_TC \"^M\"\n_SC \"NEXT\"\n"), 1);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+  EXPECT_EQ(status(), Success);
+  EXPECT_EQ(connectionsReaching(2), 2);
+  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.endsWith("NEXT\r"); }));
+  EXPECT_TRUE(socket().Active());
+  EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
+
+  // A unit that goes away after a line leaves the menus as they were; the
+  // script run that finds the link lost ends.
+  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = static_cast<int>(p.lines.size()) + 1; });
+  EXPECT_EQ(runScript("_SC \"ONE\"\n_SC \"TWO\"\n"), 0);
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Exiting script"});
+  EXPECT_FALSE(socket().Active());
+  EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
+  EXPECT_FALSE(form.ConfigMenu->menuAction()->isEnabled());
+}
+
+TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
+  startEthernetOnly("127.0.0.46");
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  const QByteArray content = firmware(9001);
+  writeFile("fw.bin", content);
+  writeFile("flash.sld", "_SC \"LOADR\"\n_TC \"^M\"\n_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n");
+  TestResponder::instance().fileNext(QDir::current().filePath("flash.sld"));
+  ui().PickButton->click();
+  TestResponder::instance().takeFileRequests();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+  EXPECT_EQ(status(), Success);
+  const auto uploads = unit->uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].commandLine, "LF 0x8000 9001 " + QByteArray::number(sum16(content), 16).toStdString() + " V2.1");
+  EXPECT_EQ(uploads[0].received, 9001);
+  EXPECT_EQ(uploads[0].checksum, sum16(content));
+  EXPECT_EQ(connectionsReaching(1), 1);
+  EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+}
+
+TEST_F(Ethernet, AUnitThatDropsTheConnectionMidUploadNeverEndsAsASuccess) {
+  startEthernetOnly("127.0.0.47");
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  const QByteArray content = firmware(200000);
+  writeFile("fw.bin", content);
+  std::thread drop([this] {
+    if (unit->waitFor(
+            [](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().received >= 40000; },
+            20000))
+      unit->hangUp();
+  });
+  const int result = runScript("_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n");
+  drop.join();
+  EXPECT_EQ(result, 0);
+  const auto boxes = takeBoxTexts();
+  EXPECT_NE(
+      std::find(boxes.begin(), boxes.end(), "Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete."),
+      boxes.end());
+  EXPECT_EQ(boxes.back(), "Exiting script");
+  EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  EXPECT_NE(status(), Success);
+  // No block was sent after the loss.
+  EXPECT_LT(unit->received().size(), 100000);
+  ASSERT_EQ(unit->uploads().size(), 1u);
+  EXPECT_FALSE(unit->uploads()[0].complete());
+  EXPECT_FALSE(unit->received().contains("AFTER"));
+}
+
+TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
+  unitAt("127.0.0.48");
+  QByteArray defaults = "port=\nbaud=38400\nc=\nd=\ne=\nscript=auto.sld\ng=\nmode=AUTOMATIC\n";
+  for (int n = 9; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
+  defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\nethernet only=TRUE\naddress=127.0.0.48\nport=" +
+              QByteArray::number(unit->port()) + "\n";
+  writeDefaults(defaults);
+  writeFile("auto.sld", "_SC \"HELLO\"\n");
+  start();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error!! COM port communication failed. Please check RS232 "
+                                                 "connection/INI settings. Exiting application"});
+  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+  QThread::msleep(30);
+  EXPECT_EQ(unit->connections(), 0);
+  MainUnit::AutomaticMode() = 0;
+}
