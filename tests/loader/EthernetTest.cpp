@@ -442,7 +442,7 @@ TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error!! COM port communication failed. Please check RS232 "
                                                  "connection/INI settings. Exiting application"});
   ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
-  EXPECT_EQ(endRequests, std::vector<int>{0});
+  EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
   QThread::msleep(30);
   EXPECT_EQ(unit->connections(), 0);
   MainUnit::AutomaticMode() = 0;

@@ -266,13 +266,11 @@ TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   });
   prepare(pattern(100));
   QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [this] { unit->hangUp(); });
-  // Without a port the next two prompt exchanges try the Ethernet dialog's
-  // address, where nothing listens.
+  // The lost line fails the exchange at once: no connect through the Ethernet
+  // dialog is tried in its place (nothing listens at this address anyway).
   ClientSocketForm->SetAddress({127, 0, 0, 14});
   announceAndTransfer();
-  const QString cannotConnect = QStringLiteral("Error! Cannot connect to server");
-  EXPECT_EQ(takeBoxTexts(),
-            (std::vector<QString>{cannotConnect, cannotConnect, NoPromptAfterUpload, "Error! Communications lost."}));
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{NoPromptAfterUpload, "Error! Communications lost."}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_FALSE(form.ApdComPort1->Open());
 }
