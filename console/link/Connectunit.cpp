@@ -2,13 +2,13 @@
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
 #include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "Application.h"
 #include "Comportunit.h"
@@ -207,14 +207,13 @@ void TMatrixForm::ReadAndShowStatus() {
 }
 
 void TMatrixForm::ReadIPSaveFile() {
-  QFile file(QString::fromLatin1(IPSaveFileName));
-  if (!file.open(QIODevice::ReadOnly)) {
+  // An address and its NUL; blanks before it are skipped, but not without end.
+  const std::optional<QByteArray> content = FileStore::ReadPlainFile(QString::fromLatin1(IPSaveFileName), 1 << 20);
+  if (!content) {
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to open IPSave.ini file."));
     return;
   }
-  // An address and its NUL; blanks before it are skipped, but not without end.
-  const QByteArray content = file.read(1 << 20);
-  const std::string word = IPSaveWord(content);
+  const std::string word = IPSaveWord(*content);
   IPAddrEdit->setText(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
 }
 

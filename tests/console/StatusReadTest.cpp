@@ -357,7 +357,7 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
     triggered = form->Busy != 0;
     form->DisconnectSerialCommunication1->trigger();
   });
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   EXPECT_TRUE(triggered);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());  // no time-out, no read errors
   EXPECT_TRUE(form->ApdComPort1->Open());
@@ -374,7 +374,7 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
   });
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   QTimer::singleShot(20, form.get(), [&] { form->close(); });
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   EXPECT_EQ(endRequests, std::vector<int>{0});
   EXPECT_FALSE(portOpenAtEnd);
   EXPECT_EQ(sw.lines().size(), linesAtClose);  // nothing more went out

@@ -246,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultsCase{"ColourDefaultsAndOutOfRangeColours",
                                    withLines({{2, "38400"}, {20, "7"}, {21, "x"}, {22, "6"}}, 22),
                                    [](TRomcasterForm& f) {
-                                     f.BackBlueMenuClick();
-                                     f.TextGreenMenuClick();
+                                     f.ui->BackBlueMenu->trigger();
+                                     f.ui->TextGreenMenu->trigger();
                                    },
                                    [](TRomcasterForm& f, const Boxes&) {
                                      EXPECT_TRUE(f.ui->VisibleMenu->isChecked());
