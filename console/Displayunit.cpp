@@ -77,8 +77,17 @@ void HighlightRoutedInput(int o) {
   MatrixForm->Updating = wasUpdating;
 }
 
+// While a preset preview is pending the input buttons route nothing, and
+// they show it.
 void EnableInputButton(int i, bool on) {
-  if (IsInputIndex(i)) MatrixForm->InputButtons[i]->setEnabled(on);
+  if (IsInputIndex(i)) MatrixForm->InputButtons[i]->setEnabled(on && MatrixForm->PresetRecallPending == 0);
+}
+
+void EnableInputButtons() {
+  const int o = MatrixForm->SelectedOutput;
+  const int inputs = LoopBound(MatrixForm->NumInputs, MaxInputs);
+  for (int i = 0; i < MaxInputs; ++i)
+    EnableInputButton(i, i < inputs && (!IsOutputIndex(o) || IsInputAllowedForOutput(o, i)));
 }
 
 void EnableInputLabel(int i, bool on) {

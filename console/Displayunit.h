@@ -22,6 +22,9 @@ void ResetInputButtonColors();
 void SetInputButtonColor(int i, const QColor& colour);  // i outside 0..15 (such as 252) does nothing
 void HighlightRoutedInput(int o);                       // NoneIndex does nothing
 void EnableInputButton(int i, bool on);
+// Every input button as routing allows it: the model's inputs, for a
+// selected output those its group allows, none while a preview is pending.
+void EnableInputButtons();
 void EnableInputLabel(int i, bool on);
 
 // The steps of TMatrixForm::RefreshFromState, in its order.

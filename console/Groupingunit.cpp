@@ -92,12 +92,25 @@ void EmptyGroup(int g) {
   ColorGroupOutputButtons(g);
 }
 
+// A change of the groups that the switcher never got is taken back.
+template <class Change>
+void ChangeGrouping(Change change) {
+  RunGuarded([&change] {
+    const GroupingRecord before = MatrixForm->Grouping;
+    change();
+    if (!LastCommandGivenUp()) return;
+    MatrixForm->Grouping = before;
+    ShowGroup(ChosenGroup());
+    ShowGroupExistence();
+  });
+}
+
 void GroupInputButtonClick(int i) {
-  RunGuarded([i] { ToggleGroupInput(ChosenGroup(), i); });
+  ChangeGrouping([i] { ToggleGroupInput(ChosenGroup(), i); });
 }
 
 void GroupOutputButtonClick(int o) {
-  RunGuarded([o] { ToggleGroupOutput(ChosenGroup(), o); });
+  ChangeGrouping([o] { ToggleGroupOutput(ChosenGroup(), o); });
 }
 
 }  // namespace
@@ -179,10 +192,10 @@ void TMatrixForm::GroupingRadioGroupClick() {
 }
 
 void TMatrixForm::GroupingRemoveButtonClick() {
-  RunGuarded([] { RemoveGroup(ChosenGroup()); });
+  ChangeGrouping([] { RemoveGroup(ChosenGroup()); });
 }
 
-void TMatrixForm::GroupingRemoveAllButtonClick() { RunGuarded(RemoveAllGroups); }
+void TMatrixForm::GroupingRemoveAllButtonClick() { ChangeGrouping(RemoveAllGroups); }
 
 void TMatrixForm::GroupInputButton1Click() { GroupInputButtonClick(0); }
 void TMatrixForm::GroupInputButton2Click() { GroupInputButtonClick(1); }

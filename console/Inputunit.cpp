@@ -11,20 +11,33 @@ namespace {
 // The switcher's "TAKE 0" drops every pending route and no command drops
 // just one, so after one output has been withdrawn the routes still pending
 // here are set again. Afterwards the switcher holds exactly the pending
-// routes the window shows.
-void WithdrawAtSwitcher() {
+// routes the window shows. False when "TAKE 0" was given up: nothing changed
+// at the switcher. A route that could not be set again is no longer pending
+// there, so the window shows it committed, and nothing more is sent.
+bool WithdrawAtSwitcher() {
   TMatrixForm* form = MatrixForm;
   SendCancelTake();
+  if (LastCommandGivenUp()) return false;
   const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
+  bool lost = false;
   for (int o = 0; o < outputs; ++o) {
-    const RouteEntry route = form->RouteTable[o];
+    RouteEntry& route = form->RouteTable[o];
     if (route.Taken != 0) continue;
-    if (route.Input == NoneIndex)
-      SendRouteTemp(o, -1);
-    else if (IsInputIndex(route.Input))
-      SendRouteTemp(o, route.Input);
-    // Any other input (from a file or the switcher) names nothing to send.
+    if (!lost) {
+      if (route.Input == NoneIndex)
+        SendRouteTemp(o, -1);
+      else if (IsInputIndex(route.Input))
+        SendRouteTemp(o, route.Input);
+      // Any other input (from a file or the switcher) names nothing to send.
+      lost = LastCommandGivenUp();
+    }
+    if (lost) {
+      route = {form->CommittedInput[o], 1};
+      ShowOutputVideoText(o);
+      ShowOutputVideoColor(o);
+    }
   }
+  return true;
 }
 
 // While a preset preview is pending every output shows as pending, yet the
@@ -46,6 +59,7 @@ void SelectInput(int i) {
   const int committed = form->CommittedInput[o];
   const RouteEntry before = route;
 
+  bool reached = true;
   if (i != route.Input) {
     route.Input = static_cast<uint8_t>(i);
     if (i != committed) route.Taken = 0;
@@ -54,6 +68,7 @@ void SelectInput(int i) {
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
     SendRouteTemp(o, i);
+    reached = !LastCommandGivenUp();
   } else if (i != committed) {
     // The pending input again: back to the committed route.
     SetInputButtonColor(i, clBtnFace);
@@ -61,7 +76,7 @@ void SelectInput(int i) {
     route = {static_cast<uint8_t>(committed), 1};
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
-    WithdrawAtSwitcher();
+    reached = WithdrawAtSwitcher();
   } else {
     // The committed input again: a pending disconnect.
     route = {NoneIndex, 0};
@@ -69,10 +84,11 @@ void SelectInput(int i) {
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
     SendRouteTemp(o, -1);
+    reached = !LastCommandGivenUp();
   }
   // A route the switcher never took is not shown: a later Take would
   // commit it in the window only.
-  if (LastCommandGivenUp()) {
+  if (!reached) {
     route = before;
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);

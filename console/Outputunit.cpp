@@ -14,8 +14,7 @@ void SelectOutput(int o) {
   SetOutputButtonColor(o, clYellow);
   form->SelectedOutput = o;
   HighlightRoutedInput(o);
-  const int inputs = LoopBound(form->NumInputs, MaxInputs);
-  for (int i = 0; i < inputs; ++i) EnableInputButton(i, IsInputAllowedForOutput(o, i));
+  EnableInputButtons();
 }
 
 void CommitPendingRoutes() {
@@ -31,35 +30,49 @@ void CommitPendingRoutes() {
   }
 }
 
-void TakeRoutes() {
+bool TakeRoutes() {
   SendTake();
-  if (!LastCommandGivenUp()) CommitPendingRoutes();
+  if (LastCommandGivenUp()) return false;
+  CommitPendingRoutes();
+  return true;
 }
 
-void CancelPendingRoutes() {
+// The switcher drops its pending routes first: when it never gets "TAKE 0"
+// they stay pending there, and so they do in the window.
+bool CancelPendingRoutes() {
   TMatrixForm* form = MatrixForm;
   ResetInputButtonColors();
   ResetOutputButtonColors();
   form->SelectedOutput = NoneIndex;
-  bool reverted = false;
   const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
+  bool pending = false;
+  for (int o = 0; o < outputs; ++o) pending = pending || form->RouteTable[o].Taken == 0;
+  if (pending) {
+    SendCancelTake();
+    if (LastCommandGivenUp()) return false;
+  }
   for (int o = 0; o < outputs; ++o) {
     RouteEntry& route = form->RouteTable[o];
-    if (route.Taken == 0) {
-      route = {form->CommittedInput[o], 1};
-      reverted = true;
-    }
+    if (route.Taken == 0) route = {form->CommittedInput[o], 1};
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
   }
-  if (reverted) SendCancelTake();
+  return true;
 }
 
 void ApplyReclockBox(int o) {
   if (!IsOutputIndex(o)) return;
   TMatrixForm* form = MatrixForm;
+  const uint8_t before = form->ReclockerOn[o];
   form->ReclockerOn[o] = form->ReclockerCheckBoxes[o]->isChecked() ? 1 : 0;
   SendReclock(o, form->ReclockerOn[o]);
+  if (!LastCommandGivenUp()) return;
+  // The switcher kept its reclocker as it was: so does the box.
+  form->ReclockerOn[o] = before;
+  const uint8_t wasUpdating = form->Updating;
+  form->Updating = 1;
+  ShowOutputReclock(o);
+  form->Updating = wasUpdating;
 }
 
 void ClearAllRoutes() {
@@ -117,8 +130,7 @@ void TMatrixForm::ClearAllRoutingButtonClick() {
   if (Busy != 0) return;
   if (PresetRecallPending != 0) PresetRecallCancelButtonClick();
   RunGuarded([] {
-    CancelPendingRoutes();
-    ClearAllRoutes();
+    if (CancelPendingRoutes()) ClearAllRoutes();
   });
 }
 

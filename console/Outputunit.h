@@ -9,14 +9,17 @@ void SelectOutput(int o);
 // Every pending output becomes committed locally. Sends nothing.
 void CommitPendingRoutes();
 
-// "TAKE 1", also when nothing is pending, then CommitPendingRoutes.
-void TakeRoutes();
+// "TAKE 1", also when nothing is pending, then CommitPendingRoutes. False,
+// and nothing committed, when the command was given up.
+bool TakeRoutes();
 
-// Clears the output selection, reverts every pending output to its
-// committed input and sends "TAKE 0" when one was pending.
-void CancelPendingRoutes();
+// Clears the output selection, sends "TAKE 0" when an output is pending and
+// reverts every pending output to its committed input. False, and the
+// pending routes kept, when the command was given up.
+bool CancelPendingRoutes();
 
-// Takes the reclocker box of o into ReclockerOn[o] and sends "RCLOCK".
+// Takes the reclocker box of o into ReclockerOn[o] and sends "RCLOCK"; a
+// given-up command puts the box back.
 void ApplyReclockBox(int o);
 
 // "CLEAR": every output unrouted and committed, then the rows redrawn.

@@ -42,19 +42,24 @@ void EnableUsedPresetButtons() {
 
 namespace {
 
-// The save: the mirror takes the window's state, then the switcher commits
-// its pending routes and stores its own state under the number.
+// The save: the switcher commits its pending routes and stores its own
+// state under the number, then the mirror takes the window's state as it
+// was before the commit. A save the switcher never got marks nothing,
+// sends nothing more and leaves the box in save mode.
 void SavePreset(int p) {
   TMatrixForm* form = MatrixForm;
-  for (PresetRecord& preset : form->Presets) preset.Current = 0;
-  PresetRecord& preset = form->Presets[p];
-  preset.Routes = form->RouteTable;
-  form->PresetGrouping[p] = form->Grouping;
-  preset.ReclockerMask = FlagsToMask(form->ReclockerOn, form->NumOutputs);
-  preset.Used = 1;
-  preset.Current = 1;
-  TakeRoutes();
+  PresetRecord saved{};
+  saved.Routes = form->RouteTable;
+  saved.ReclockerMask = FlagsToMask(form->ReclockerOn, form->NumOutputs);
+  saved.Used = 1;
+  saved.Current = 1;
+  const GroupingRecord grouping = form->Grouping;
+  if (!TakeRoutes()) return;
   SendSavePreset(form->SelectedPreset);
+  if (LastCommandGivenUp()) return;
+  for (PresetRecord& preset : form->Presets) preset.Current = 0;
+  form->Presets[p] = saved;
+  form->PresetGrouping[p] = grouping;
   form->PresetsRecallButton->setEnabled(true);
   form->PresetSaveCancelButton->setEnabled(false);
   form->PresetsPageControl->hide();
@@ -90,6 +95,33 @@ void RedrawAfterRecall() {
   HighlightRoutedInput(MatrixForm->SelectedOutput);
 }
 
+// Routes, reclockers and groups as they were before the preview began,
+// then redrawn; the end of a preview lets the input buttons route again.
+void RestoreStateBeforePreview() {
+  TMatrixForm* form = MatrixForm;
+  const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
+  for (int o = 0; o < outputs; ++o) {
+    RouteEntry& route = form->RouteTable[o];
+    if (route.Taken == 0) route = {form->SavedInput[o], form->SavedTaken[o]};
+    form->ReclockerOn[o] = form->SavedReclockerOn[o];
+  }
+  form->Grouping = form->SavedGrouping;
+  RedrawAfterRecall();
+}
+
+void EndPreviewMode() {
+  TMatrixForm* form = MatrixForm;
+  form->PresetsPageControl->hide();
+  form->PresetsSaveButton->setEnabled(true);
+  form->PresetRecallCancelButton->setEnabled(false);
+  form->PresetRecallConfirmButton->setEnabled(false);
+}
+
+void ClearPreviewPending() {
+  MatrixForm->PresetRecallPending = 0;
+  EnableInputButtons();
+}
+
 void PresetButtonClick(int p) {
   RunGuarded([p] { PresetButtonAction(p, MatrixForm->PresetsSaveButton->isEnabled()); });
 }
@@ -108,10 +140,15 @@ void PresetButtonAction(int32_t preset, bool saving) {
   SavePreset(preset);
 }
 
-void RecallPreset(int32_t preset, uint8_t preview) {
-  if (!IsPresetIndex(preset)) return;
+bool RecallPreset(int32_t preset, uint8_t preview) {
+  if (!IsPresetIndex(preset)) return false;
   TMatrixForm* form = MatrixForm;
-  if (preview == 0 && form->PresetRecallPending != 0) EndPreviewSilently();
+  if (preview == 0) {
+    // The switcher first: a recall it never got changes nothing here.
+    SendRecallPreset(preset, 0);
+    if (LastCommandGivenUp()) return false;
+    if (form->PresetRecallPending != 0) EndPreviewSilently();
+  }
   if (form->PresetRecallPending == 0) SaveStateBeforeRecall();
 
   const PresetRecord& record = form->Presets[preset];
@@ -124,18 +161,23 @@ void RecallPreset(int32_t preset, uint8_t preview) {
     form->PresetRecallPending = 1;
     for (int o = 0; o < outputs; ++o) form->RouteTable[o].Taken = 0;
     RedrawAfterRecall();
-    return;
+    return true;
   }
 
-  form->PresetRecallPending = 0;
-  SendRecallPreset(preset, 0);
+  ClearPreviewPending();
   for (int o = 0; o < outputs; ++o) form->RouteTable[o].Taken = 0;
   CommitPendingRoutes();
-  for (int o = 0; o < outputs; ++o) SendReclock(o, form->ReclockerOn[o]);
+  // The switcher has recalled the preset with its reclockers; the lines
+  // that follow repeat them, and the first one given up ends them.
+  for (int o = 0; o < outputs; ++o) {
+    SendReclock(o, form->ReclockerOn[o]);
+    if (LastCommandGivenUp()) break;
+  }
   const uint8_t wasUpdating = form->Updating;
   form->Updating = 1;
   RedrawAfterRecall();
   form->Updating = wasUpdating;
+  return true;
 }
 
 bool IsPresetNumberUsed(int32_t number) {
@@ -172,32 +214,32 @@ void TMatrixForm::PresetsRecallButtonClick() {
   EnableUsedPresetButtons();
 }
 
+// A Confirm the switcher never got commits nothing: the preview is taken
+// back, and the reclocker boxes it turns back send nothing, since the
+// switcher's reclockers never changed.
 void TMatrixForm::PresetRecallConfirmButtonClick() {
-  PresetsPageControl->hide();
-  PresetsSaveButton->setEnabled(true);
-  PresetRecallCancelButton->setEnabled(false);
-  PresetRecallConfirmButton->setEnabled(false);
-  if (IsPresetIndex(SelectedPreset)) SendRecallPreset(SelectedPreset, 1);
+  EndPreviewMode();
+  if (IsPresetIndex(SelectedPreset)) {
+    SendRecallPreset(SelectedPreset, 1);
+    if (LastCommandGivenUp()) {
+      if (PresetRecallPending == 1) {
+        const uint8_t wasUpdating = Updating;
+        Updating = 1;
+        RestoreStateBeforePreview();
+        Updating = wasUpdating;
+      }
+      ClearPreviewPending();
+      return;
+    }
+  }
   CommitPendingRoutes();
-  PresetRecallPending = 0;
+  ClearPreviewPending();
 }
 
 void TMatrixForm::PresetRecallCancelButtonClick() {
-  PresetRecallCancelButton->setEnabled(false);
-  PresetRecallConfirmButton->setEnabled(false);
-  PresetsPageControl->hide();
-  PresetsSaveButton->setEnabled(true);
-  if (PresetRecallPending == 1) {
-    const int outputs = LoopBound(NumOutputs, MaxOutputs);
-    for (int o = 0; o < outputs; ++o) {
-      RouteEntry& route = RouteTable[o];
-      if (route.Taken == 0) route = {SavedInput[o], SavedTaken[o]};
-      ReclockerOn[o] = SavedReclockerOn[o];
-    }
-    Grouping = SavedGrouping;
-    RedrawAfterRecall();
-  }
-  PresetRecallPending = 0;
+  EndPreviewMode();
+  if (PresetRecallPending == 1) RestoreStateBeforePreview();
+  ClearPreviewPending();
 }
 
 void TMatrixForm::PresetButton1Click() { PresetButtonClick(0); }

@@ -16,10 +16,12 @@ void EnableUsedPresetButtons();
 void PresetButtonAction(int32_t preset, bool saving);
 
 // Loads the preset into the window. preview 1: every output pending and
-// nothing sent, until Confirm or Cancel. preview 0 (direct): a pending
-// preview is ended as its Cancel ends it, then "RPRST n 0" and one "RCLOCK"
-// per output, and every output committed.
-void RecallPreset(int32_t preset, uint8_t preview);
+// nothing sent, until Confirm or Cancel. preview 0 (direct): "RPRST n 0",
+// then a pending preview is ended as its Cancel ends it, every output
+// committed and one "RCLOCK" per output sent. False when the switcher never
+// got "RPRST": nothing changed. A given-up "RCLOCK" ends the lines, and
+// LastCommandGivenUp() then tells.
+bool RecallPreset(int32_t preset, uint8_t preview);
 
 // Whether the preset with the 1-based number holds a state.
 bool IsPresetNumberUsed(int32_t number);

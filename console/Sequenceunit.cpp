@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Comportunit.h"
 #include "Dialogs.h"
 #include "MatrixMainUnit.h"
 #include "Presetunit.h"
@@ -103,11 +104,29 @@ int NextStep() {
   return SeqStep;
 }
 
-void RecallStep(int step) { RecallPreset(SeqPreset[step] - 1, 0); }
+bool RecallStep(int step) { return RecallPreset(SeqPreset[step] - 1, 0); }
 
 void ArmTimer(int32_t ms) {
   MatrixForm->PresetSeqTimer->setInterval(ms);
   MatrixForm->PresetSeqTimer->setEnabled(true);
+}
+
+// Recalls the step, lights its label and starts its dwell. A step with a
+// line given up stops the sequence, as Stop does: the operator was told
+// once by the link, and no further step asks again. Its label is lit when
+// the switcher took the recall itself.
+bool RunStep(int step) {
+  const bool recalled = RecallStep(step);
+  if (recalled) {
+    SeqStep = step;
+    HighlightSequenceStep(SeqStep);
+  }
+  if (!recalled || LastCommandGivenUp()) {
+    StopSequence();
+    return false;
+  }
+  ArmTimer(SeqDelayMs[SeqStep]);
+  return true;
 }
 
 void EnableBoxClick(int step) {
@@ -152,10 +171,7 @@ void TMatrixForm::PresetSeqStartButtonClick() {
   const int first = BuildStepTable();
   if (first < 0) return;
   PresetSequenceActiveBox->setEnabled(false);
-  SeqStep = first;
-  HighlightSequenceStep(SeqStep);
-  RecallStep(SeqStep);
-  ArmTimer(SeqDelayMs[SeqStep]);
+  if (!RunStep(first)) return;
   PresetSeqApdStatusLight->setLit(true);
 }
 
@@ -171,10 +187,7 @@ void TMatrixForm::PresetSeqTimerTimer() {
     ArmTimer(DeferredStepPollMs);
     return;
   }
-  SeqStep = NextStep();
-  RecallStep(SeqStep);
-  HighlightSequenceStep(SeqStep);
-  ArmTimer(SeqDelayMs[SeqStep]);
+  RunStep(NextStep());
 }
 
 // clang-format off

@@ -19,13 +19,21 @@ constexpr int64_t SwitcherSettleMs = 10;
 
 bool LinkUp() { return IsSerialConnected() || MatrixForm->EthernetConnected != 0; }
 
-// A setup switch sends its box's state and keeps it in the main status.
-void SendSetupSwitch(const QCheckBox* box, void (*send)(int32_t), uint8_t& field) {
+// A setup switch sends its box's state and keeps it in the main status; a
+// command given up puts the box back as the switcher still has it.
+void SendSetupSwitch(QCheckBox* box, void (*send)(int32_t), uint8_t& field) {
   RunGuarded([&] {
-    if (MatrixForm->Updating != 0 || !LinkUp()) return;
+    TMatrixForm* form = MatrixForm;
+    if (form->Updating != 0 || !LinkUp()) return;
     const uint8_t on = box->isChecked() ? 1 : 0;
     send(on);
-    field = on;
+    if (!LastCommandGivenUp()) {
+      field = on;
+      return;
+    }
+    form->Updating = 1;
+    box->setChecked(field != 0);
+    form->Updating = 0;
   });
 }
 
@@ -102,6 +110,7 @@ void TMatrixForm::SystemRecallButtonClick() {
   RunGuarded([this] {
     if (Updating != 0 || !LinkUp()) return;
     SendSystemRecall();
+    if (LastCommandGivenUp()) return;
     Sleep(SwitcherSettleMs);
     ReadMainInfo();
     ShowSystemInfo();
@@ -133,6 +142,7 @@ void TMatrixForm::IPAddressButtonClick() {
         return;
       }
     SendIpConfig((*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
+    if (LastCommandGivenUp()) return;
     Sleep(SwitcherSettleMs);
     reconnect = EthernetConnected != 0;
   });

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFont>
+#include <csignal>
 #include <exception>
 
 #include "Dialogs.h"
@@ -9,6 +10,9 @@
 // The fonts the forms name are Windows fonts; these free ones (installed by
 // the set-up) are drawn in their place, with about the same metrics.
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // A write past the file-size limit then fails as on a full disk, and the
+  // program reports it, instead of the process being killed.
+  std::signal(SIGXFSZ, SIG_IGN);
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));

@@ -192,8 +192,9 @@ void WriteSerial(const char* text) {
 
 bool SendAndAwaitPrompt(const char* text) {
   TApdComPort* com = Port();
-  // A closed port drops the text; after a hang-up that is no answer.
-  if (!com->Open()) return MatrixForm->SerialLinkLost == 0;
+  // A closed port drops the text: that is no answer, whether the port hung
+  // up or a recovery could not open it again.
+  if (!com->Open()) return false;
   const BusyHold busy;
   com->FlushInBuffer();
   ShowLinkStatus(QStringLiteral("Sending command...."));

@@ -84,14 +84,20 @@ TEST_F(SwitcherWindowTest, NothingIsSentWithNeitherLinkUp) {
   EXPECT_TRUE(ticks.empty());
 }
 
-TEST_F(SwitcherWindowTest, CommandsOnAClosedPortAreDroppedAsAnswered) {
+// The link in use with its port closed (no operator can close it so, only a
+// recovery that could not open it again): a command is not taken as
+// answered; the recovery opens the port again and sends it.
+TEST_F(SwitcherWindowTest, ACommandOnAClosedPortGoesToTheRecoveryWhichOpensItAgain) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   form->ApdComPort1->setOpen(false);
   SendTake();
   EXPECT_EQ(LastSerialResult(), 1);
-  EXPECT_FALSE(sw.waitForLines(1, 200));
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_FALSE(LastCommandGivenUp());
+  EXPECT_TRUE(form->ApdComPort1->Open());
+  ASSERT_TRUE(sw.waitForLines(1, 2000));
+  EXPECT_EQ(sw.lines().back(), "TAKE 1\r");
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
 }
 
 TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer) {

@@ -1,10 +1,13 @@
 // Configuration files saved and opened from the File menu, with the file
 // dialogs answered by the test responder and the emulated Unit() on the
 // link, which must hear nothing of either.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTest>
@@ -476,4 +479,37 @@ TEST_F(ConfigFileTest, RandomRecordsOpenAndTheWindowStaysWithinItsTables) {
     form->CancelTakeButton->click();
     EXPECT_EQ(Save(Path("random-again.cfg")), std::vector<QString>{});
   }
+}
+
+// Under a file-size limit of 0 the real Save dialog, opened and cancelled,
+// cannot write its own settings; the program goes on (the process would be
+// killed by the signal of the limit otherwise).
+TEST_F(ConfigFileTest, UnderAFileSizeLimitOfNothingTheRealSaveDialogOpensAndCancels) {
+  const QByteArray configHome = QDir::current().absoluteFilePath("config").toLocal8Bit();
+  const QByteArray previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", configHome);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit previous = limit;
+  limit.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+  Dialogs::SetResponder(nullptr);
+  bool shown = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  form->SaveConfigurationtoFile1->trigger();
+  Dialogs::SetResponder(&TestResponder::instance());
+  setrlimit(RLIMIT_FSIZE, &previous);
+  if (previousConfigHome.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", previousConfigHome);
+
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(QDir::current().entryList({"*.cfg"}, QDir::Files).isEmpty());
 }

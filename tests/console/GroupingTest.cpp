@@ -282,3 +282,22 @@ TEST_F(GroupingTest, BrokenGroupingFromTheSwitcherIsTakenAsItComes) {
   EXPECT_EQ(form->Grouping.Reserved[0], 0x5A);
   for (TzColorBtn* output : form->OutputButtons) output->click();
 }
+
+// Group changes the switcher never gets are taken back in the window.
+TEST_F(GroupingTest, AGivenUpGroupChangeLeavesTheGroupsAsTheSwitcherHasThem) {
+  Prepare([](emu::SwitcherState& s) { Fill(s.grouping, 2, {4}, {6}); });
+  StartConnected();
+  ChooseGroup(2);
+  LoseUnitOn("GADD");
+  form->GroupOutputButtons[6]->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  ExpectSwitcherGroupingMatches();
+  EXPECT_EQ(Yellow(form->GroupOutputButtons), std::vector<int>{4});
+
+  LoseUnitOn("GCLEAR");
+  form->GroupingRemoveAllButton->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  ExpectSwitcherGroupingMatches();
+  EXPECT_TRUE(form->GroupExistCheckBoxes[1]->isChecked());
+  EXPECT_EQ(Yellow(form->GroupInputButtons), std::vector<int>{6});
+}

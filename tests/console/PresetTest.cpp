@@ -9,6 +9,28 @@ namespace {
 
 class PresetTest : public PresetWindowTest {};
 
+// The link lost on a chosen line; the operator gives up the retry.
+class PresetLinkLossTest : public PresetWindowTest {
+ protected:
+  // Preset 3 saved while output 2 is pending; the line named is lost.
+  void SaveLosing(const char* line) {
+    StartConnected();
+    Route(2, 5);
+    Sent();
+    LoseUnitOn(line);
+    Save(3);
+    EXPECT_EQ(RetryBoxesShown(), 1);
+    EXPECT_EQ(Sent().back(), line == std::string("TAKE") ? "TAKE 1" : "PRST 3");
+    EXPECT_EQ(form->Presets[2].Used, 0);
+    EXPECT_EQ(form->Presets[2].Current, 0);
+    ExpectWindowMatchesUnit();
+    // Still in save mode: the operator may save again or cancel.
+    EXPECT_FALSE(form->PresetsPageControl->isHidden());
+    EXPECT_TRUE(form->PresetSaveCancelButton->isEnabled());
+    EXPECT_FALSE(form->PresetsRecallButton->isEnabled());
+  }
+};
+
 std::string Rclock(int output, int on) { return "RCLOCK " + std::to_string(output) + " " + std::to_string(on); }
 
 using Lines = std::vector<std::string>;
@@ -299,6 +321,8 @@ TEST_F(PresetTest, DuringAPreviewTheRoutingPageSendsNothingAndChangesNoRoute) {
   for (bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "Confirm" : "Cancel");
     Preview(3);
+    // The input buttons show that they route nothing now.
+    for (int i = 0; i < 16; ++i) EXPECT_FALSE(form->InputButtons[i]->isEnabled()) << i + 1;
     const RouteTableRecord preview = form->RouteTable;
     Route(1, 4);
     Route(5, 6);  // its previewed input: the withdraw path
@@ -318,6 +342,7 @@ TEST_F(PresetTest, DuringAPreviewTheRoutingPageSendsNothingAndChangesNoRoute) {
       EXPECT_EQ(form->VideoLabels[4]->color(), clRed);
     }
     ExpectWindowMatchesUnit();
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(form->InputButtons[i]->isEnabled()) << i + 1;
   }
   // After the preview the routing page routes again.
   Route(2, 3);
@@ -381,4 +406,41 @@ TEST_F(PresetTest, ADirectRecallOnAnEightOutputModelSendsRprstThenOneRclockPerOu
   EXPECT_EQ(form->PresetRecallPending, 0);
   ExpectWindowMatchesUnit();
   ExpectPresetsMatchUnit();
+}
+
+// Confirm, and Take during a preview, that the switcher never gets: nothing
+// is committed and the window is back to what the switcher has.
+TEST_F(PresetLinkLossTest, AGivenUpConfirmCommitsNothingAndTakesThePreviewBack) {
+  Prepare([](emu::SwitcherState& s) {
+    s.reclockerMask = 0x0001;
+    s.routes[0] = {0, 1};
+    s.committed[0] = 0;
+    SetUnitPreset(s, 4, {{1, 6}, {2, 7}}, 0x0002, 1, 2, 7);
+  });
+  StartConnected();
+  LoseUnitOn("RPRST");
+  for (QPushButton* end :
+       {static_cast<QPushButton*>(form->PresetRecallConfirmButton), static_cast<QPushButton*>(form->TakeButton)}) {
+    SCOPED_TRACE(end->text().toStdString());
+    Preview(4);
+    ASSERT_EQ(form->PresetRecallPending, 1);
+    end->click();
+    EXPECT_EQ(RetryBoxesShown(), 1);
+    ExpectBoxIdle();
+    ExpectWindowMatchesUnit();
+    EXPECT_EQ(form->VideoLabels[0]->text(), "1");
+    EXPECT_EQ(form->VideoLabels[0]->color(), clLime);
+    EXPECT_EQ(form->CommittedInput[1], NoneIndex);
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(form->InputButtons[i]->isEnabled()) << i + 1;
+  }
+  // The first recall reached the line before it went; the boxes the
+  // preview turned back sent nothing.
+  EXPECT_EQ(Sent(), Lines{"RPRST 4 1"});
+}
+
+TEST_F(PresetLinkLossTest, ASaveWhoseTakeIsGivenUpMarksNothingAndSendsNoPrst) { SaveLosing("TAKE"); }
+
+TEST_F(PresetLinkLossTest, ASaveWhosePrstIsGivenUpMarksNothing) {
+  SaveLosing("PRST");
+  EXPECT_EQ(form->VideoLabels[1]->color(), clLime);  // the Take went through
 }

@@ -522,3 +522,31 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
   EXPECT_EQ(form->VideoLabels[2]->color(), clLime);
   EXPECT_EQ(form->CommittedInput[2], 4);
 }
+
+// Cancel, Clear All and a reclocker box whose command the switcher never
+// gets: the window keeps what the switcher has, and an action stops at its
+// first lost line.
+TEST_F(RoutingTest, GivenUpCancelClearAllAndReclockerLeaveTheWindowAsTheSwitcherHasIt) {
+  StartConnected();
+  Route(3, 5);
+  EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
+  LoseUnitOn("TAKE");
+
+  form->CancelTakeButton->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_EQ(form->VideoLabels[2]->text(), "5");
+  EXPECT_EQ(form->VideoLabels[2]->color(), clRed);  // still pending there
+  ExpectSwitcherMatchesWindow();
+
+  form->ClearAllRoutingButton->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);  // its "TAKE 0"; no "CLEAR" is tried
+  EXPECT_EQ(Sent(), (Lines{"TAKE 0"}));
+  ExpectSwitcherMatchesWindow();
+
+  form->ReclockerCheckBoxes[5]->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_FALSE(form->ReclockerCheckBoxes[5]->isChecked());
+  EXPECT_EQ(form->ReclockerOn[5], 0);
+  EXPECT_EQ(Unit().state().reclockerMask, 0);
+  EXPECT_EQ(form->Busy, 0);
+}

@@ -440,57 +440,74 @@ class SequenceLinkLossTest : public SequenceTest {
       TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
     };
   }
-  // Every box shown was the link's: its retry question or a note on the port.
-  static void ExpectOnlyLinkBoxes() {
-    for (const Dialogs::Box& box : TestResponder::instance().takeBoxes())
+
+  // A run over steps 1 and 2 whose link is lost by faults while step 2 is
+  // recalled; returns once the sequence has stopped, or after a bound.
+  void LoseLinkAtStepTwo(const emu::Faults& faults, double speed = SequenceSpeed) {
+    RunStepsOneAndTwo("3");
+    Clock::SetSpeedFactor(speed);
+    TestResponder::instance().takeBoxes();
+    Unit().setFaults(faults);
+    QElapsedTimer waited;
+    waited.start();
+    while (form->PresetSeqApdStatusLight->lit() && waited.elapsed() < 20000) RunLoop(5);
+  }
+
+  // The sequence stopped at step 2 after one retry box; three dwells later
+  // nothing more was asked or sent, and nothing spun meanwhile.
+  void ExpectStoppedAfterOneRetry() {
+    ExpectRunning(false);
+    EXPECT_FALSE(form->PresetSeqTimer->enabled());
+    EXPECT_EQ(retryBoxes, 1);
+    Sent();
+    const auto boxes = TestResponder::instance().takeBoxes();
+    for (const Dialogs::Box& box : boxes)
       EXPECT_TRUE(box.caption == "COM Port error" || box.text.startsWith("Note: COM Port #1"))
           << box.text.toStdString();
+    const int idleMs = 3 * 3000 / static_cast<int>(SequenceSpeed);
+    const double cpuBefore = CpuMs();
+    RunLoop(idleMs);
+    EXPECT_LT(CpuMs() - cpuBefore, idleMs / 2);
+    EXPECT_EQ(retryBoxes, 1);
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    EXPECT_EQ(Sent(), Lines{});
   }
+
   int retryBoxes = 0;
 };
 
-// The switcher hangs up during a step's recall: the sequence goes on with
-// its timing, sending nowhere, and nothing spins.
-TEST_F(SequenceLinkLossTest, ASwitcherHangingUpDuringARunLeavesTheSequenceTicking) {
-  RunStepsOneAndTwo("3");
-  emu::Faults faults;
-  faults.hangUpOn = "RCLOCK";
-  Unit().setFaults(faults);
-  ASSERT_TRUE(RunUntilUnitGets("RCLOCK", 3000));
-  RunLoop(200);
-  const size_t ticksBefore = tickEnds.size();
-  const double cpuBefore = CpuMs();
-  RunLoop(1000);
-  const double cpu = CpuMs() - cpuBefore;
-  EXPECT_GE(tickEnds.size(), ticksBefore + 2);
-  EXPECT_LT(cpu, 500);
-  ExpectRunning(true);
-  EXPECT_TRUE(form->PresetSeqTimer->enabled());
-  form->PresetSeqStopButton->click();
-  EXPECT_TRUE(Unit().hungUp());
-  ExpectOnlyLinkBoxes();
+// The switcher goes away as step 2's recall comes: the switcher still has
+// step 1, and so has the window.
+TEST_F(SequenceLinkLossTest, ALostRecallStopsTheSequenceWithTheWindowStillAtTheStepBefore) {
+  emu::Faults gone;
+  gone.hangUpBefore = "RPRST";
+  LoseLinkAtStepTwo(gone);
+  ExpectStoppedAfterOneRetry();
+  EXPECT_EQ(LitLabel(), 1);
+  ExpectWindowMatchesUnit();
+  EXPECT_EQ(form->VideoLabels[0]->text(), "9");  // preset 1
+  EXPECT_EQ(form->VideoLabels[1]->text(), "--");
 }
 
-// The switcher goes silent on an 8-output model: each command of a step
-// waits for its prompt within its bound and the operator gives up its
-// retry; the next step still comes after its dwell.
-TEST_F(SequenceLinkLossTest, ASilentSwitcherDuringARunBoundsEachWaitAndTheSequenceGoesOn) {
-  Prepare([](emu::SwitcherState& s) { s.modelCode = 10; });
-  PrepareUsedPresets();
-  StartOnSequencingPage();
-  Clock::SetSpeedFactor(40);
-  EnableStep(1, "1", "3");
-  EnableStep(2, "2", "3");
-  ClickStart();
-  ASSERT_EQ(Sent().size(), 9u);
-  Unit().setFaults(Silent());
-  QElapsedTimer waited;
-  waited.start();
-  while (tickEnds.size() < 2 && waited.elapsed() < 60000) RunLoop(5);
-  ASSERT_GE(tickEnds.size(), 2u);
-  EXPECT_GE(retryBoxes, 2);  // at least one for each step
-  EXPECT_GE(tickEnds[1] - tickEnds[0], 3000 - 1);
-  ExpectRunning(true);
-  form->PresetSeqStopButton->click();
-  ExpectOnlyLinkBoxes();
+// The recall of step 2 is taken and the switcher goes away on the first
+// reclocker line after it: the window shows the recalled preset, as the
+// switcher does, and no further line is tried.
+TEST_F(SequenceLinkLossTest, ALostReclockerLineEndsTheRecallAndStopsTheSequence) {
+  emu::Faults gone;
+  gone.hangUpBefore = "RCLOCK";
+  LoseLinkAtStepTwo(gone);
+  EXPECT_EQ(Unit().lines().size(), 2u);  // RPRST 2 0, RCLOCK 1 0
+  ExpectStoppedAfterOneRetry();
+  EXPECT_EQ(LitLabel(), 2);
+  ExpectWindowMatchesUnit();
+  EXPECT_EQ(form->VideoLabels[1]->text(), "10");  // preset 2
+  EXPECT_EQ(form->VideoLabels[1]->color(), clLime);
+}
+
+// A silent switcher: each wait of the step is bounded, the operator gives up
+// once, and the sequence stops.
+TEST_F(SequenceLinkLossTest, ASilentSwitcherCostsOneRetryAndStopsTheSequence) {
+  LoseLinkAtStepTwo(Silent(), 40);
+  ExpectStoppedAfterOneRetry();
+  EXPECT_EQ(LitLabel(), 1);
 }

@@ -85,6 +85,21 @@ TEST_F(SetupTest, LockoutAndVerticalSwitchingSendTheBoxStateAndTheSwitcherFollow
   EXPECT_EQ(form->Busy, 0);
 }
 
+// A switch the switcher never gets is put back as the switcher has it.
+TEST_F(SetupTest, AGivenUpSwitchPutsItsBoxBack) {
+  StartConnected();
+  LoseUnitOn("VISTATE");
+  form->VIStateCheckBox->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_FALSE(form->VIStateCheckBox->isChecked());
+  EXPECT_EQ(form->MatrixInfo.VIState, 0);
+  form->FrontPanelLockCheckBox->click();  // the link is gone for every command now
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_FALSE(form->FrontPanelLockCheckBox->isChecked());
+  EXPECT_EQ(form->MatrixInfo.FrontPanelLock, 0);
+  EXPECT_EQ(form->Busy, 0);
+}
+
 TEST_F(SetupTest, WithoutALinkTheGuardedControlsToggleAndSendNothing) {
   StartConnected();
   form->DisconnectSerialCommunication1->trigger();

@@ -122,6 +122,28 @@ class SwitcherWindowTest : public MatrixFormTest {
     }
   }
 
+  // The unit goes away as a line with this first word comes, without taking
+  // it; from then on the operator gives up every retry of the link.
+  void LoseUnitOn(const char* word) {
+    emu::Faults gone;
+    gone.hangUpBefore = word;
+    Unit().setFaults(gone);
+    TestResponder::instance().whileOpen = [](const Dialogs::Box& box) {
+      if (box.caption == "COM Port error") TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+    };
+  }
+  // The retry questions of the link shown since the last call; every other
+  // box must be its note on the port.
+  static int RetryBoxesShown() {
+    int retries = 0;
+    for (const Dialogs::Box& box : TestResponder::instance().takeBoxes()) {
+      retries += box.caption == "COM Port error";
+      EXPECT_TRUE(box.caption == "COM Port error" || box.text.startsWith("Note: COM Port #1"))
+          << box.text.toStdString();
+    }
+    return retries;
+  }
+
   std::vector<int> ticks;  // the time-out of every prompt wait, in order
   std::vector<std::unique_ptr<EmulatedSwitcher>> switchers;
 

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <cerrno>
 #include <cstdlib>
@@ -34,11 +35,20 @@ PseudoTerminal::PseudoTerminal() {
 PseudoTerminal::~PseudoTerminal() {
   if (mapped) setenv(("SERIAL_COM" + std::to_string(mapped)).c_str(), AbsentDevice, 1);
   hangUp();
+  if (!folder.empty()) ::rmdir(folder.c_str());
 }
 
 void PseudoTerminal::mapAsCom(int comNumber) {
+  if (master < 0) return;
+  if (folder.empty()) {
+    std::string pattern = QDir::tempPath().toStdString() + "/vextral-pty-XXXXXX";
+    if (::mkdtemp(pattern.data())) folder = pattern;
+  }
+  if (!link.empty()) ::unlink(link.c_str());
+  link = folder + "/COM" + std::to_string(comNumber);
+  if (folder.empty() || ::symlink(path.c_str(), link.c_str()) != 0) link = AbsentDevice;
   mapped = comNumber;
-  setenv(("SERIAL_COM" + std::to_string(comNumber)).c_str(), path.c_str(), 1);
+  setenv(("SERIAL_COM" + std::to_string(comNumber)).c_str(), link.c_str(), 1);
 }
 
 bool PseudoTerminal::write(const QByteArray& bytes) {
@@ -97,6 +107,7 @@ QByteArray PseudoTerminal::readUntil(const QByteArray& text, int timeoutMs) {
 }
 
 void PseudoTerminal::hangUp() {
+  if (!link.empty() && link != AbsentDevice) ::unlink(link.c_str());
   if (master >= 0) ::close(master);
   if (heldSlave >= 0) ::close(heldSlave);
   master = heldSlave = -1;

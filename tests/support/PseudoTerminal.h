@@ -3,6 +3,12 @@
 // the test (or an emulated device) speaks on the master side. The helper
 // keeps a slave descriptor of its own, so that the program closing its port
 // is not a hang-up for the master; hangUp() is the device going away.
+//
+// The program reaches the slave through a link in a folder of this
+// terminal's own, which the hang-up removes: the kernel hands a freed
+// /dev/pts number to the next pseudo-terminal opened anywhere on the
+// machine, and a program looking for its lost device must not find another
+// test's device there.
 #include <QByteArray>
 #include <string>
 
@@ -18,8 +24,11 @@ class PseudoTerminal {
   int masterFd() const { return master; }
   int slaveFd() const { return heldSlave; }
 
-  // Maps COM n to the slave (SERIAL_COM<n>); undone by the destructor.
+  // Maps COM n to the slave (SERIAL_COM<n>) through the link; undone by the
+  // destructor.
   void mapAsCom(int comNumber);
+  // The name the program opens: the link while it stands.
+  const std::string& comPath() const { return link; }
 
   // Writes all bytes to the master side; false on a hang-up.
   bool write(const QByteArray& bytes);
@@ -36,6 +45,8 @@ class PseudoTerminal {
   int master = -1;
   int heldSlave = -1;
   std::string path;
+  std::string folder;
+  std::string link;
   int mapped = 0;
 };
 

@@ -78,6 +78,11 @@ Response SwitcherProtocol::answer(const QByteArray& line) {
   const std::vector<std::string> words = splitWords(line);
   const std::string word = words.empty() ? std::string() : words[0];
   if (faults.silent) return {};
+  if (faults.hangUpBefore && word == *faults.hangUpBefore) {
+    Response gone;
+    gone.hangUpAfter = true;
+    return gone;
+  }
 
   bool isQuery = false;
   const QByteArray payload = statusPayload(words, &isQuery);

@@ -100,6 +100,7 @@ struct Faults {
   std::set<std::string> cutOffFor;                // status replies that stop midway
   std::map<std::string, QByteArray> rawReplyFor;  // sent instead of the answer
   std::optional<std::string> hangUpOn;            // the device goes away on this line (mid-reply for a query)
+  std::optional<std::string> hangUpBefore;        // the device goes away as this line comes, without taking it
   QByteArray leading;                             // bytes before every status reply's marker
   int baud = 0;                                   // pace every byte at this rate (10 bits a byte); 0 = at once
   std::set<std::string> endlessFor;               // status replies that run on without their prompt
