@@ -159,7 +159,7 @@ TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
   // Ends a wait left without its watchdog, so that a fault fails here
   // instead of hanging.
   QTimer::singleShot(20000, form.get(), [] { SetReplyTimedOut(true); });
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   ASSERT_TRUE(chosen);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(com1.lines().size(), 20u);
@@ -180,7 +180,7 @@ TEST_F(SwitcherWindowTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
     nestedRan = true;
     form->UpdateStatus->click();
   });
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   EXPECT_TRUE(nestedRan);
   EXPECT_EQ(sw.lines().size(), 20u);
   EXPECT_EQ(form->Busy, 0);

@@ -344,7 +344,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
     form->TakeButton->click();
     form->CancelTakeButton->click();
   });
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   ASSERT_TRUE(clicked);
   const Lines lines = Sent();
   ASSERT_FALSE(lines.empty());

@@ -266,7 +266,7 @@ TEST_F(SwitcherWindowTest, MainInformationFailingEndsTheReadWithItsMessage) {
   f.noMarkerFor = {"MINFOVX"};
   sw.setFaults(f);
   const QByteArray before = Bytes(form->MatrixInfo);
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
             std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
   EXPECT_EQ(sw.lines(), std::vector<QByteArray>{"MINFOVX\r"});
@@ -304,7 +304,7 @@ TEST_F(SwitcherWindowTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) 
   QElapsedTimer wall;
   wall.start();
   const double cpuBefore = CpuMs();
-  form->ReadfromVextrals1Click();
+  form->UpdateStatus->click();
   const double cpu = CpuMs() - cpuBefore;
   // The lost port ends the wait at once, without the watchdog.
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
