@@ -137,6 +137,7 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   IgnoreModeClick = false;
   NoIPAddressRevert = false;
   EthernetConnected = 0;
+  EthernetLinkLost = 0;
   LMDAboutDlg1->Version = QStringLiteral("Version ") + GuiVersion;
   Version1Label->setText(GuiVersion);
   MainPageControl->setActivePage(ControlTabSheet);
@@ -187,7 +188,7 @@ void TMatrixForm::FormCloseQuery(bool& CanClose) {
       Dialogs::MessageBox(this, QStringLiteral("Are you sure you want to exit this application?"),
                           QStringLiteral("Delvo Quorin - VX Control :Confirm Exit"), Dialogs::Buttons::YesNo);
   CanClose = answer == Dialogs::Answer::Yes;
-  if (CanClose && ClientSocket1->Active()) ClientSocket1->Close();
+  if (CanClose && ClientSocket1->Active()) CloseClientSocket();
 }
 
 void TMatrixForm::Exit1Click() { close(); }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "Configunit.h"
 #include "Dialogs.h"
@@ -58,6 +59,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   uint8_t SerialPortOpen = 0;     // written by the port's open and close events
   uint8_t SerialLinkLost = 0;     // the port hung up and has not been opened since
   uint8_t EthernetConnected = 0;  // the TCP connection to the switcher is up
+  uint8_t EthernetLinkLost = 0;   // the switcher closed the TCP connection; no link made since
   int16_t NumOutputs = 0;         // 8 or 16, from the model
   int16_t NumInputs = 0;
   MatrixInfoRecord MatrixInfo{};
@@ -103,10 +105,16 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   int32_t ConnectOnComPort(int32_t port);
   void CheckComMenuItem(bool checked);
   void ReadIPSaveFile();
-  void NormaliseIPAddress();
+  // False when the text is no address; the edit then keeps it as typed.
+  bool NormaliseIPAddress();
+  // The four numbers of an address text; when it is none, the operator is
+  // told why and there are none.
+  std::optional<std::array<int32_t, 4>> AcceptIPAddress(const QString& text);
   void WriteIPSaveFile(const char* text, int32_t count);
   // The Ethernet connect of the mode choice, to the address in IPAddrEdit.
   void ConnectEthernet();
+  // Closes the TCP connection on the program's own account: not a lost link.
+  void CloseClientSocket();
   // The status read and the redraw after it, run under the Busy guard.
   void ReadAndShowStatus();
 

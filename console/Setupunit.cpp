@@ -17,23 +17,22 @@ namespace {
 // address before the console goes on; the pause pumps no messages.
 constexpr int64_t SwitcherSettleMs = 10;
 
-bool LinkUp() { return IsSerialConnected() || MatrixForm->EthernetConnected != 0; }
+// A TCP connection that the switcher closed still counts: the commands
+// then tell the operator that they did not go out.
+bool LinkUp() { return IsSerialConnected() || MatrixForm->EthernetConnected != 0 || MatrixForm->EthernetLinkLost != 0; }
 
-// A setup switch sends its box's state and keeps it in the main status; a
-// command given up puts the box back as the switcher still has it.
+// A setup switch sends its box's state and keeps it in the main status. A
+// command that did not reach the switcher leaves both as they were (the box
+// goes back while Busy is held, so its handler sends nothing).
 void SendSetupSwitch(QCheckBox* box, void (*send)(int32_t), uint8_t& field) {
   RunGuarded([&] {
-    TMatrixForm* form = MatrixForm;
-    if (form->Updating != 0 || !LinkUp()) return;
+    if (MatrixForm->Updating != 0 || !LinkUp()) return;
     const uint8_t on = box->isChecked() ? 1 : 0;
     send(on);
-    if (!LastCommandGivenUp()) {
+    if (LastCommandGivenUp())
+      box->setChecked(on == 0);
+    else
       field = on;
-      return;
-    }
-    form->Updating = 1;
-    box->setChecked(field != 0);
-    form->Updating = 0;
   });
 }
 
@@ -58,24 +57,6 @@ void AskAndReset(const char* question, void (*send)()) {
     form->File1->menuAction()->setEnabled(true);
     form->Search1->menuAction()->setEnabled(true);
   });
-}
-
-// The four numbers of an address typed as a.b.c.d, each a run of decimal
-// digits; a part beyond 255 reads as 256.
-std::optional<std::array<int32_t, 4>> AddressParts(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('.'));
-  if (parts.size() != 4) return std::nullopt;
-  std::array<int32_t, 4> numbers{};
-  for (int k = 0; k < 4; ++k) {
-    if (parts[k].isEmpty()) return std::nullopt;
-    int32_t value = 0;
-    for (QChar c : parts[k]) {
-      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-      value = std::min(value * 10 + (c.unicode() - '0'), 256);
-    }
-    numbers[static_cast<size_t>(k)] = value;
-  }
-  return numbers;
 }
 
 }  // namespace
@@ -131,17 +112,11 @@ void TMatrixForm::IPAddressButtonClick() {
     const QString text = IPAddrEdit->text();
     const QByteArray typed = text.toLatin1();
     WriteIPSaveFile(typed.constData(), static_cast<int32_t>(typed.size()) + 1);
-    const std::optional<std::array<int32_t, 4>> parts = AddressParts(text);
-    if (!parts) {
-      Dialogs::ShowMessage(QStringLiteral("IP Address must be four numbers separated by dots, such as 192.168.1.20"));
-      return;
-    }
-    for (int32_t part : *parts)
-      if (part > 255) {
-        Dialogs::ShowMessage(QStringLiteral("IP Address segments cannot be > 255"));
-        return;
-      }
+    // Read as the Ethernet connect reads it, so the reconnect takes it too.
+    const std::optional<std::array<int32_t, 4>> parts = AcceptIPAddress(text);
+    if (!parts) return;
     SendIpConfig((*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
+    // The switcher never had the new address: nothing to reconnect to.
     if (LastCommandGivenUp()) return;
     Sleep(SwitcherSettleMs);
     reconnect = EthernetConnected != 0;

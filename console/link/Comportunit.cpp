@@ -14,6 +14,7 @@
 #include "Socketunit.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
+#include "TClientSocket.h"
 #include "TTimer.h"
 
 namespace {
@@ -44,25 +45,30 @@ void PumpUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-// Hands the command buffer to the link in use: serial when that link is in
-// use, else TCP when it is up.
+// The link the commands take: serial while that link is in use, else TCP
+// while it is up or since the switcher closed it. Only with neither (no
+// link made yet, or given up by the operator) do commands go nowhere unsaid.
+bool LinkInUse() { return SerialConnected || MatrixForm->EthernetConnected || MatrixForm->EthernetLinkLost; }
+
+// Hands the command buffer to the link in use. A command that did not reach
+// the switcher over TCP is given up, and the operator is told.
 void SendFormatted(OverTcp tcp) {
   CommandGivenUp = false;
-  if (SerialConnected)
+  if (SerialConnected) {
     SendCommandSerial();
-  else if (tcp == OverTcp::Reply)
-    SendCommandTcpAwait();
-  else
-    SendCommandTcp();
+    return;
+  }
+  const bool reached = tcp == OverTcp::Reply ? SendCommandTcpAwait() : SendCommandTcp();
+  if (reached) return;
+  CommandGivenUp = true;
+  Dialogs::ShowMessage(SocketErrorText(TClientSocket::eeSend));
 }
 
-bool LinkUp() { return SerialConnected || MatrixForm->EthernetConnected; }
-
-// The path every encoder takes; with neither link up nothing is sent.
+// The path every encoder takes; with no link in use nothing is sent.
 template <typename... Args>
 void SendCommand(OverTcp tcp, const char* format, Args... args) {
   CommandGivenUp = false;
-  if (!LinkUp()) return;
+  if (!LinkInUse()) return;
   FormatCommand(format, args...);
   SendFormatted(tcp);
 }
@@ -92,7 +98,8 @@ QString PortNote(int32_t port, const char* tail) {
 
 void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d) {
   FormatCommand("IPCONFIG %d %d %d %d\r", a, b, c, d);
-  if (LinkUp()) SendFormatted(OverTcp::NoWait);
+  CommandGivenUp = false;
+  if (LinkInUse()) SendFormatted(OverTcp::NoWait);
 }
 void SendRouteTemp(int32_t output, int32_t input) {
   SendCommand(OverTcp::Reply, "RTEMP %d %d\r", output + 1, input + 1);

@@ -64,6 +64,8 @@ void SetReceiving(bool on);
 bool IsReplyTimedOut();
 int32_t PromptTimeout();  // ticks of the serial prompt wait in force
 int32_t LastSerialResult();
-// The last command was given up on the serial link (Cancel in the recovery
-// box): the switcher never took it, so the window must not show it as done.
+// The last command did not reach the switcher: given up on the serial link
+// (Cancel in the recovery box), or lost with the TCP connection. The window
+// must not show it as done. False after a command that went out, and when
+// no link is in use at all (nothing was tried).
 bool LastCommandGivenUp();

@@ -2,13 +2,9 @@
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
 #include <QCoreApplication>
-#include <algorithm>
 #include <array>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "Application.h"
 #include "Comportunit.h"
@@ -28,53 +24,22 @@ namespace {
 const char* const IPSaveFileName = "IPSave.ini";
 
 // Set just before the program puts back a mode choice made while Busy was
-// held; the click that this causes finds it and does nothing.
+// held, or turns it back to RS-232 when the connection is lost; the click
+// that this causes finds it and does nothing.
 bool ModeChoicePutBack = false;
+
+// Set while the program closes the TCP connection itself; the disconnect
+// that this causes is no lost link.
+bool ClosingClientSocket = false;
 
 template <typename Done>
 void PumpMessagesUntil(Done done) {
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-// A number read as the C library reads one (blanks, a sign, digits), kept
-// within 32 bits; pos moves past it.
-int32_t ReadSignedNumber(const char*& pos) {
-  char* end = nullptr;
-  const long value = std::strtol(pos, &end, 10);
-  pos = end;
-  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
-
-// The four numbers of an address: the first at the start of the text, each
-// further one right after the next dot. Numbers that the text does not
-// have, for want of a dot, are 0.
-std::array<int32_t, 4> IPAddressNumbers(const QByteArray& text) {
-  std::array<int32_t, 4> parts{};
-  const char* pos = text.constData();
-  parts[0] = ReadSignedNumber(pos);
-  for (size_t k = 1; k < parts.size(); ++k) {
-    pos = std::strchr(pos, '.');
-    if (!pos) break;
-    ++pos;
-    parts[k] = ReadSignedNumber(pos);
-  }
-  return parts;
-}
-
-QString SocketErrorText(int errorEvent) {
-  switch (errorEvent) {
-    case TClientSocket::eeSend: return QStringLiteral("Socket Send Error");
-    case TClientSocket::eeReceive: return QStringLiteral("Socket Receive Error");
-    // An address that cannot be used fails the connect as a cable would.
-    case TClientSocket::eeConnect:
-    case TClientSocket::eeLookup: return QStringLiteral("Socket Connection Error: Check Ethernet cable");
-    case TClientSocket::eeDisconnect: return QStringLiteral("Socket Disconnect Error");
-    default: return QStringLiteral("Socket General Error");
-  }
-}
-
 // After a serial connect: the link is in use, the menu follows, the state is read.
 void FinishSerialConnect(TMatrixForm* form) {
+  form->EthernetLinkLost = 0;
   form->ReadfromVextrals1->setEnabled(true);
   form->SearchForVextral1->setEnabled(false);
   form->DisconnectSerialCommunication1->setEnabled(true);
@@ -185,6 +150,9 @@ void TMatrixForm::ReadfromVextrals1Click() {
 }
 
 void TMatrixForm::ReadAndShowStatus() {
+  // The link the read goes over, as its box names it: a connection that
+  // drops during the read clears EthernetConnected before the box shows.
+  const bool overEthernet = EthernetConnected != 0 || (EthernetLinkLost != 0 && !IsSerialConnected());
   if (PresetRecallPending) PresetRecallCancelButtonClick();
   ShowLinkStatus(QStringLiteral("Querying Vextral. Please wait...."));
   Application::HourglassCursor();
@@ -197,7 +165,7 @@ void TMatrixForm::ReadAndShowStatus() {
     ShowLinkStatus(QString());
     Updating = 0;
   } else {
-    const QString link = EthernetConnected ? QStringLiteral("Ethernet") : QStringLiteral("Serial");
+    const QString link = overEthernet ? QStringLiteral("Ethernet") : QStringLiteral("Serial");
     Dialogs::ShowMessage(QStringLiteral("Vextral communication error! Please check ") + link +
                          QStringLiteral(" connections and try again (") + QString::number(result) +
                          QStringLiteral(")"));
@@ -306,7 +274,7 @@ void TMatrixForm::ConnectEthernet() {
     return;
   }
   if (ClientSocket1->Active()) {
-    ClientSocket1->Close();
+    CloseClientSocket();
     PumpMessagesUntil([this] { return !ClientSocket1->Active(); });
   }
   if (IPAddrEdit->text().isEmpty()) {
@@ -315,7 +283,15 @@ void TMatrixForm::ConnectEthernet() {
     Dialogs::ShowMessage(QStringLiteral("Cannot connect. Please enter an IP Address first."));
     return;
   }
-  NormaliseIPAddress();
+  // A text that is no address is refused as the address change refuses it,
+  // before any connect: read leniently, it would connect to 0.0.0.0, which
+  // is this machine.
+  if (!NormaliseIPAddress()) {
+    NoIPAddressRevert = true;
+    SetModeChoice(0);
+    AcceptIPAddress(IPAddrEdit->text());
+    return;
+  }
   ClientSocket1->Address = IPAddrEdit->text();
   ClientSocket1->Port = 23;
   Application::HourglassCursor();
@@ -341,7 +317,7 @@ void TMatrixForm::ConnectEthernet() {
   } else {
     // An attempt the watchdog gave up must not complete later behind the
     // operator's back.
-    ClientSocket1->Close();
+    CloseClientSocket();
     SetModeChoice(0);
   }
   Application::ArrowCursor();
@@ -359,7 +335,7 @@ void TMatrixForm::ChooseSerialLink() {
       EthernetConnected = 0;
       SearchAllClick();
       if (IsSerialConnected()) {
-        ClientSocket1->Close();
+        CloseClientSocket();
         return;
       }
       EthernetConnected = 1;
@@ -378,19 +354,61 @@ void TMatrixForm::ChooseSerialLink() {
 
 // ---- The last address, in IPSave.ini ----
 
-void TMatrixForm::NormaliseIPAddress() {
+bool TMatrixForm::NormaliseIPAddress() {
   const QByteArray text = IPAddrEdit->text().toLatin1();
   WriteIPSaveFile(text.constData(), static_cast<int32_t>(text.size()) + 1);
-  const std::array<int32_t, 4> parts = IPAddressNumbers(text);
+  const IPAddressReading address = ReadIPAddress(std::string_view(text.constData(), text.size()));
+  if (address.verdict != IPAddressVerdict::Accepted) return false;
+  const std::array<int32_t, 4>& parts = address.parts;
   IPAddrEdit->setText(QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]));
+  return true;
+}
+
+std::optional<std::array<int32_t, 4>> TMatrixForm::AcceptIPAddress(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  const IPAddressReading address = ReadIPAddress(std::string_view(bytes.constData(), bytes.size()));
+  switch (address.verdict) {
+    case IPAddressVerdict::Accepted: return address.parts;
+    case IPAddressVerdict::PartAbove255:
+      Dialogs::ShowMessage(QStringLiteral("IP Address segments cannot be > 255"));
+      break;
+    case IPAddressVerdict::NotAnAddress:
+      Dialogs::ShowMessage(
+          QStringLiteral("IP Address must be four numbers separated by dots, not 0.0.0.0, such as 192.168.1.20"));
+      break;
+  }
+  return std::nullopt;
+}
+
+void TMatrixForm::CloseClientSocket() {
+  ClosingClientSocket = true;
+  ClientSocket1->Close();
+  ClosingClientSocket = false;
 }
 
 // ---- The client socket's events ----
 
 void TMatrixForm::ClientSocket1Lookup() {}
 void TMatrixForm::ClientSocket1Connecting() {}
-void TMatrixForm::ClientSocket1Connect() { EthernetConnected = 1; }
-void TMatrixForm::ClientSocket1Disconnect() { EthernetConnected = 0; }
+void TMatrixForm::ClientSocket1Connect() {
+  EthernetConnected = 1;
+  EthernetLinkLost = 0;
+}
+
+// The switcher closed the connection (or went away): the commands that
+// follow reach nothing, so they tell the operator and show nothing as done
+// until a link is made again. The choice shows that no Ethernet link is up;
+// choosing Ethernet connects again. It goes back without the serial search
+// that an operator's RS-232 click starts.
+void TMatrixForm::ClientSocket1Disconnect() {
+  EthernetConnected = 0;
+  if (ClosingClientSocket) return;
+  EthernetLinkLost = 1;
+  if (SerialModeRadioGroup->itemIndex() == 1) {
+    ModeChoicePutBack = true;
+    SerialModeRadioGroup->setItemIndex(0);
+  }
+}
 void TMatrixForm::ClientSocket1Read() {}
 
 void TMatrixForm::ClientSocket1Error(TClientSocket*, int ErrorEvent, int& ErrorCode) {

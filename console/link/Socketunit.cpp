@@ -25,32 +25,38 @@ TClientSocket* Socket() { return MatrixForm->ClientSocket1; }
 
 // Sends text on a fresh exchange. What an earlier exchange left unread (the
 // late end of a reply) is dropped first, as the serial side flushes its
-// input before each command, so it cannot pass for this exchange's reply.
-void SendOnSocket(TClientSocket* socket, const char* text) {
+// input before each command, so it cannot pass for this exchange's reply;
+// that also finds a connection the far end has closed meanwhile. False when
+// the text did not go out.
+bool SendOnSocket(TClientSocket* socket, const char* text) {
   socket->DiscardReceived();
-  socket->SendText(QByteArray(text));
+  return socket->SendText(QByteArray(text)) >= 0 && socket->Active();
 }
 
-// Reads chunk after chunk until the prompt ends the reply, a read brings
-// nothing, the reply would outgrow the reply buffer or its time runs out.
-// Returns the number of chunks filled; complete tells whether the prompt came.
-int CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& lengths, bool& complete) {
+// Reads until the prompt ends the reply, a read brings nothing, the reply
+// would outgrow the reply buffer or its time runs out. However small the
+// pieces in which the reply comes (a switcher whose network side forwards
+// each byte of a slow serial line on its own), they fill the chunks in
+// order, each up to its size, so the store holds a whole reply. True when
+// the prompt came.
+bool CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& lengths) {
   const int64_t deadline = Clock::NowMs() + CollectionBoundMs;
   const char prompt = AppPrompt();
   const int32_t minIndex = QueryPayloadSize();
   int32_t counted = 0;
   int32_t received = 0;
-  int chunk = 0;
-  complete = false;
+  size_t chunk = 0;
+  bool complete = false;
   while (!complete && chunk < TcpChunkCount && received < ReplyBufferSize) {
     const int64_t left = deadline - Clock::NowMs();
     if (left <= 0 || !stream.WaitForData(static_cast<int>(std::min<int64_t>(left, TcpStreamTimeoutMs)))) break;
-    char* bytes = TcpChunkBuffers[static_cast<size_t>(chunk)].data();
-    const int n = stream.Read(bytes, TcpChunkSize);
+    int32_t& filled = lengths[chunk];
+    char* bytes = TcpChunkBuffers[chunk].data() + filled;
+    const int n = stream.Read(bytes, TcpChunkSize - filled);
     if (n <= 0) break;
-    lengths[static_cast<size_t>(chunk)] = n;
+    filled += n;
     received += n;
-    ++chunk;
+    if (filled == TcpChunkSize) ++chunk;
     for (int k = 0; k < n && !complete; ++k) {
       if (bytes[k] == prompt && counted >= minIndex)
         complete = true;
@@ -58,7 +64,7 @@ int CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& l
         ++counted;
     }
   }
-  return chunk;
+  return complete;
 }
 
 }  // namespace
@@ -74,16 +80,31 @@ bool TcpSendAwaitReply(const char* text) {
   return replied;
 }
 
-void SendCommandTcpAwait() {
+bool SendCommandTcpAwait() {
   const bool setCursor = !Application::IsHourglassCursor();
   if (setCursor) Application::HourglassCursor();
-  TcpSendAwaitReply(CommandText());
+  const bool replied = TcpSendAwaitReply(CommandText());
   if (setCursor) Application::ArrowCursor();
+  // Unanswered on a connection that is still up, the command went out; on
+  // one that has gone meanwhile, it may never have reached the switcher.
+  return replied || Socket()->Active();
 }
 
-void SendCommandTcp() {
+bool SendCommandTcp() {
   TClientSocket* socket = Socket();
-  if (socket->Active()) SendOnSocket(socket, CommandText());
+  return socket->Active() && SendOnSocket(socket, CommandText());
+}
+
+QString SocketErrorText(int errorEvent) {
+  switch (errorEvent) {
+    case TClientSocket::eeSend: return QStringLiteral("Socket Send Error");
+    case TClientSocket::eeReceive: return QStringLiteral("Socket Receive Error");
+    // An address that cannot be used fails the connect as a cable would.
+    case TClientSocket::eeConnect:
+    case TClientSocket::eeLookup: return QStringLiteral("Socket Connection Error: Check Ethernet cable");
+    case TClientSocket::eeDisconnect: return QStringLiteral("Socket Disconnect Error");
+    default: return QStringLiteral("Socket General Error");
+  }
 }
 
 void QueryTcp() {
@@ -102,18 +123,16 @@ void QueryTcp() {
   Sleep(TcpQueryPauseMs);
 
   bool complete = false;
-  int chunks = 0;
   {
     TWinSocketStream stream(*socket, TcpStreamTimeoutMs);
-    SendOnSocket(socket, CommandText());
-    chunks = CollectReply(stream, lengths, complete);
+    complete = SendOnSocket(socket, CommandText()) && CollectReply(stream, lengths);
   }
   if (!complete) return;
   // Only bytes after the prompt can pass the end of the reply buffer.
   size_t at = 0;
-  for (int c = 0; c < chunks && at < reply.size(); ++c) {
-    const size_t n = std::min(static_cast<size_t>(lengths[static_cast<size_t>(c)]), reply.size() - at);
-    std::memcpy(reply.data() + at, TcpChunkBuffers[static_cast<size_t>(c)].data(), n);
+  for (size_t c = 0; c < TcpChunkBuffers.size() && at < reply.size(); ++c) {
+    const size_t n = std::min(static_cast<size_t>(lengths[c]), reply.size() - at);
+    std::memcpy(reply.data() + at, TcpChunkBuffers[c].data(), n);
     at += n;
   }
 }

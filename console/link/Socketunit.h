@@ -2,6 +2,7 @@
 // The TCP side of the command link, over the main window's client socket in
 // blocking use: each exchange waits and reads through a socket stream with a
 // time-out, blocking the window thread meanwhile.
+#include <QString>
 #include <cstdint>
 
 inline constexpr int TcpChunkCount = 100;
@@ -13,10 +14,15 @@ inline constexpr int TcpQueryPauseMs = 100;
 // Sends text and waits for any reply; true when at least one byte came.
 bool TcpSendAwaitReply(const char* text);
 // The command buffer with a short reply awaited (its content unused).
-void SendCommandTcpAwait();
-// The command buffer, nothing awaited.
-void SendCommandTcp();
+// False when the command may not have reached the switcher: the connection
+// was not up, or went away before any reply came.
+bool SendCommandTcpAwait();
+// The command buffer, nothing awaited; false when it did not go out.
+bool SendCommandTcp();
 // The query in the command buffer; the reply is left in the reply buffer
 // when it came whole, else the buffer stays zero. A socket that is not
 // active fails the query as timed out.
 void QueryTcp();
+
+// The message of a socket error of the given kind (TClientSocket::ErrorEvent).
+QString SocketErrorText(int errorEvent);

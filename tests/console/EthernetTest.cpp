@@ -36,6 +36,36 @@ const QString SearchFailed =
     "in use.\n      \t3) Make sure Vextral boot-up initialization has been completed.\n      \t4) Go to 'Serial "
     "Port->Connect to Vextral' menu item to connect later.";
 const QString EthernetReadFailed = "Vextral communication error! Please check Ethernet connections and try again (-1)";
+const QString SendError = "Socket Send Error";
+const char* const NotAnAddress = "IP Address must be four numbers separated by dots, not 0.0.0.0, such as 192.168.1.20";
+const char* const PartAbove255 = "IP Address segments cannot be > 255";
+
+// Address texts as typed, and what both readings make of them: the address
+// as the edit shows it, or the refusal's message.
+struct AddressCase {
+  const char* typed;
+  const char* shown;
+  const char* message;
+};
+const AddressCase AddressCases[] = {
+    {"127.0.7.20", "127.0.7.20", nullptr},
+    {" 127.0.7.21", "127.0.7.21", nullptr},
+    {"+127.0.7.22", "127.0.7.22", nullptr},
+    {"127.000.007.023", "127.0.7.23", nullptr},
+    {"127.0. 7.24", "127.0.7.24", nullptr},
+    {"abcdef", nullptr, NotAnAddress},
+    {"a.b.c.d", nullptr, NotAnAddress},
+    {"0.0.0.0", nullptr, NotAnAddress},
+    {"127.0.7", nullptr, NotAnAddress},
+    {"127.0.7.20.1", nullptr, NotAnAddress},
+    {"127..7.20", nullptr, NotAnAddress},
+    {"127.0.7.", nullptr, NotAnAddress},
+    {"127.0.7.20 ", nullptr, NotAnAddress},
+    {"127.0.7.20x", nullptr, NotAnAddress},
+    {"127.0.7.-1", nullptr, NotAnAddress},
+    {"127.0.7.256", nullptr, PartAbove255},
+    {"127.0.7.99999999999999999999", nullptr, PartAbove255},
+};
 
 // The nineteen queries of a full status read, in order.
 std::vector<QByteArray> FullRead() {
@@ -340,39 +370,60 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   EXPECT_FALSE(Application::IsHourglassCursor());
 }
 
-// Whatever is typed, the scan stays within the text; numbers it lacks are 0.
-// The file keeps the text as typed; the edit shows the four numbers.
-TEST_F(EthernetWindowTest, TheAddressIsSavedAsTypedAndConnectedToAsFourNumbers) {
-  struct Case {
-    const char* typed;
-    const char* shown;
-    const char* message;  // of the refused or impossible connect
-  };
-  const Case cases[] = {
-      {"127.0.2", "127.0.2.0", "Socket Connection Error: Check Ethernet cable"},
-      {"127..2.x", "127.0.2.0", "Socket Connection Error: Check Ethernet cable"},
-      {"127.zero.two.x", "127.0.0.0", "Socket Connection Error: Check Ethernet cable"},
-      {" +127. 0.02.030.99", "127.0.2.30", "Socket Connection Error: Check Ethernet cable"},
-      {"127.0.2.-1", "127.0.2.-1", "Socket Connection Error: Check Ethernet cable"},
-      {"127.0.2.99999999999999", "127.0.2.2147483647", "Socket Connection Error: Check Ethernet cable"},
-  };
+// The connect and the address change read an address text alike: what one
+// takes the other takes, and a text that is no address (all letters, which
+// a lenient reading would make 0.0.0.0, this machine) is refused before any
+// connect. The file keeps the text as typed.
+TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressChangeRefusesIt) {
   Start();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+  for (const AddressCase& c : AddressCases) {
+    SCOPED_TRACE(std::string("'") + c.typed + "'");
+    form->ClientSocket1->Address = "(not set)";
     TypeAddress(c.typed);
     QString shownAtMessage;
-    TestResponder::instance().whileOpen = [&](const Dialogs::Box& box) {
-      if (box.text == c.message) shownAtMessage = form->IPAddrEdit->text();
+    TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+      if (shownAtMessage.isEmpty()) shownAtMessage = form->IPAddrEdit->text();
     };
     Choose(1);
     TestResponder::instance().whileOpen = nullptr;
-    // The refused connect, then the serial search that its RS-232 click starts.
-    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{c.message, SearchFailed}));
-    EXPECT_EQ(shownAtMessage, c.shown);
-    const QByteArray typed(c.typed);
-    EXPECT_EQ(FileBytes("IPSave.ini"), typed + '\0');
+    const auto boxes = BoxTexts(TestResponder::instance().takeBoxes());
+    if (c.message) {
+      EXPECT_EQ(boxes, std::vector<QString>{c.message});
+      EXPECT_EQ(form->ClientSocket1->Address, "(not set)");
+      EXPECT_EQ(shownAtMessage, c.typed);
+    } else {
+      // Nothing listens there: the connect is refused, and its RS-232 click searches.
+      EXPECT_EQ(boxes, (std::vector<QString>{ConnectError, SearchFailed}));
+      EXPECT_EQ(form->ClientSocket1->Address, c.shown);
+      EXPECT_EQ(shownAtMessage, c.shown);
+    }
+    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray(c.typed) + '\0');
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+    EXPECT_FALSE(form->ClientSocket1->Active());
     EXPECT_EQ(EthernetConnecting, 0);
+  }
+}
+
+TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes) {
+  Clock::SetSpeedFactor(Speed);
+  StartConnected();  // over RS-232: the change sends and does not reconnect
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  for (const AddressCase& c : AddressCases) {
+    SCOPED_TRACE(std::string("'") + c.typed + "'");
+    TypeAddress(c.typed);
+    form->IPAddressButton->click();
+    const auto boxes = BoxTexts(TestResponder::instance().takeBoxes());
+    const auto lines = Unit().lines();
+    Unit().clearRecord();
+    if (c.message) {
+      EXPECT_EQ(boxes, std::vector<QString>{c.message});
+      EXPECT_TRUE(lines.empty());
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      const QByteArray line = "IPCONFIG " + QByteArray(c.shown).replace('.', ' ') + "\r";
+      EXPECT_EQ(lines, std::vector<QByteArray>{line});
+    }
+    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray(c.typed) + '\0');
   }
 }
 
@@ -618,6 +669,27 @@ TEST_F(EthernetWindowTest, StatusRepliesAreJoinedFromTheirPiecesAndEndOnlyAtARea
   }
 }
 
+// A unit whose network side forwards a slow serial line sends each byte on
+// its own: at 2400 baud the grouping reply (175 bytes, 4 ms apart) comes in
+// about as many reads. It is read whole, and the connect's read shows no box.
+TEST_F(EthernetWindowTest, AReplyTrickledByteByByteAt2400BaudIsReadWhole) {
+  Clock::SetSpeedFactor(Speed);  // the reply takes 0.7 s of real time; its bound stays 5 s
+  emu::Faults slow;
+  slow.baud = 2400;
+  slow.slowOnlyFor = {"GINFOVX"};
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.7.10", slow);
+  tcp.with([](emu::SwitcherProtocol& p) {
+    for (int g = 0; g < 8; ++g) p.state.grouping.outputGroup[g] = static_cast<uint8_t>(g);
+    p.state.grouping.inputs[7][15] = 7;
+  });
+  Start();
+  TypeAddress("127.0.7.10");
+  Choose(1);
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
+  ExpectRecordsOf(tcp);
+}
+
 TEST_F(EthernetWindowTest, BytesAfterThePromptAreCopiedAndDoNoHarm) {
   Start();
   EmulatedSwitcher& tcp = SwitcherAt("127.0.2.12");
@@ -658,7 +730,7 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
   };
   emu::Faults endless;
   endless.endlessFor = {"MINFOVX"};
-  emu::Faults trickle;  // more small pieces than the chunk store has chunks
+  emu::Faults trickle;  // more small pieces than the chunk store has chunks, and no prompt
   trickle.rawReplyFor["MINFOVX"] = Framed() + QByteArray(3000, 'x');
   trickle.pieceSize = 10;
   trickle.pieceGapMs = 1;
@@ -703,7 +775,9 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
 
 // Cut off in the middle of a reply, the read fails, every query after it
 // fails too (nothing counts as read), the disconnect event clears
-// EthernetConnected, and the operator can connect again.
+// EthernetConnected and turns the choice back to RS-232 without a search,
+// and choosing Ethernet connects again. A read's box names the link it was
+// meant for, also when the connection went away during it or before it.
 TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconnect) {
   Start();
   EmulatedSwitcher& tcp = SwitcherAt("127.0.2.20");
@@ -723,32 +797,93 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
   RunLoop(20);
   EXPECT_EQ(form->EthernetConnected, 0);
   EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
   EXPECT_EQ(form->Busy, 0);
 
-  // Reconnect: back to RS-232 (a serial search, which finds nothing), then Ethernet.
+  // A read now has no link; it was Ethernet that went away.
+  form->UpdateStatus->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
+
+  // Reconnect: Ethernet chosen again (the read put the unit's own address
+  // into the edit).
   tcp.setFaults({});
-  Choose(0);
-  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SearchFailed});
   tcp.clearRecord();
   TypeAddress("127.0.2.20");
   Choose(1);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
   EXPECT_EQ(form->EthernetConnected, 1);
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
   ExpectRecordsOf(tcp);
+
+  // Cut off in the main information: the read's own box, naming Ethernet.
+  gone.hangUpOn = "MINFOVX";
+  tcp.setFaults(gone);
+  form->UpdateStatus->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
+  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
 }
 
-TEST_F(EthernetWindowTest, AFarEndThatClosesBetweenExchangesClearsEthernetConnected) {
+// After the switcher closes the connection, or dies, each command that no
+// longer reaches it shows its box, and the window shows only what the
+// switcher took: the route it answered stays pending, the route and the
+// Take that never went out change nothing.
+TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyWhatTheSwitcherTook) {
+  struct Case {
+    const char* name;
+    const char* address;
+    bool dies;  // else it closes the connection right after answering the route
+  };
+  const Case cases[] = {{"closes", "127.0.7.1", false}, {"dies", "127.0.7.2", true}};
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.21");
-  ConnectTo(tcp, "127.0.2.21");
-  tcp.stop();
-  RunLoop(50);
-  EXPECT_EQ(form->EthernetConnected, 0);
-  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-  // Commands now go nowhere, and say nothing.
-  RouteOneFromTwo();
-  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmulatedSwitcher& tcp = SwitcherAt(c.address);
+    tcp.with([](emu::SwitcherProtocol& p) {
+      p.state.routes[2] = {emu::None, 1};
+      p.state.committed[2] = emu::None;
+    });
+    ConnectTo(tcp, c.address);
+    emu::Faults gone;
+    if (!c.dies) gone.hangUpOn = "RTEMP";
+    tcp.setFaults(gone);
+    form->MainPageControl->setActivePage(form->ControlTabSheet);
+    form->OutputButtons[2]->click();
+    form->InputButtons[4]->click();
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    if (c.dies) tcp.die();
+
+    // At once, before the window has heard of it.
+    form->OutputButtons[2]->click();
+    form->InputButtons[5]->click();
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+    EXPECT_EQ(form->VideoLabels[2]->text(), "5");
+    EXPECT_EQ(form->VideoLabels[2]->color(), clRed);
+
+    // A moment later: the window knows, and the choice shows no Ethernet link.
+    RunLoop(50);
+    EXPECT_EQ(form->EthernetConnected, 0);
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    form->TakeButton->click();
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+
+    // A setup switch that did not go out goes back, and is not kept.
+    form->MainPageControl->setActivePage(form->SetupTabSheet);
+    const uint8_t lock = form->MatrixInfo.FrontPanelLock;
+    form->FrontPanelLockCheckBox->click();
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+    EXPECT_EQ(form->FrontPanelLockCheckBox->isChecked(), lock != 0);
+    EXPECT_EQ(form->MatrixInfo.FrontPanelLock, lock);
+
+    EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 3 5\r"});
+    EXPECT_EQ(tcp.state().routes[2].input, 4);
+    EXPECT_EQ(tcp.state().routes[2].taken, 0);
+    ExpectSwitcherMatchesWindow(tcp);
+    EXPECT_EQ(form->Busy, 0);
+    EXPECT_FALSE(Application::IsHourglassCursor());
+  }
 }
 
 // ---- The mode choice while another operation holds Busy ----

@@ -17,7 +17,8 @@ const char* const ResetQuestion =
 const char* const FactoryResetQuestion =
     "Resetting the Vextral will reset settings to factory values. Are you sure you want to factory reset the "
     "Vextral?";
-const char* const NotFourNumbers = "IP Address must be four numbers separated by dots, such as 192.168.1.20";
+const char* const NotFourNumbers =
+    "IP Address must be four numbers separated by dots, not 0.0.0.0, such as 192.168.1.20";
 const char* const PartAbove255 = "IP Address segments cannot be > 255";
 
 QByteArray FileBytes(const QString& name) {
@@ -226,7 +227,7 @@ TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
   const Case cases[] = {
       {"192.0.2.20", {"IPCONFIG 192 0 2 20"}, {192, 0, 2, 20}},
       {"010.000.001.255", {"IPCONFIG 10 0 1 255"}, {10, 0, 1, 255}},  // decimal, not octal
-      {"0.0.0.0", {"IPCONFIG 0 0 0 0"}, {0, 0, 0, 0}},
+      {"+10.0. 0.1", {"IPCONFIG 10 0 0 1"}, {10, 0, 0, 1}},           // read as the C library reads numbers
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -251,9 +252,8 @@ TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAfterItIsKept) {
       {"10.0.0.300", PartAbove255},  {"256.1.1.1", PartAbove255},    {"1.2.3.99999999999999999999", PartAbove255},
       {"10.0.0", NotFourNumbers},    {"10.0.0.1.5", NotFourNumbers}, {"10..0.1", NotFourNumbers},
       {"10.0.0.", NotFourNumbers},   {"a.b.c.d", NotFourNumbers},    {"10.0.0.1x", NotFourNumbers},
-      {"10.0.0.-1", NotFourNumbers}, {"+10.0.0.1", NotFourNumbers},  {" 10.0.0.1", NotFourNumbers},
-      {"10.0.0.1 ", NotFourNumbers}, {"10.0. 0.1", NotFourNumbers},  {"", NotFourNumbers},
-      {"300.1.1", NotFourNumbers},
+      {"10.0.0.-1", NotFourNumbers}, {"0.0.0.0", NotFourNumbers},    {"10.0.0.1 ", NotFourNumbers},
+      {"10.0.0.+", NotFourNumbers},  {"", NotFourNumbers},           {"300.1.1", NotFourNumbers},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.typed + "'");

@@ -107,8 +107,9 @@ class SwitcherWindowTest : public MatrixFormTest {
   // The unit's routes and the window agree: each output's pending or
   // committed route is what its video label shows, and the state records
   // hold the same.
-  void ExpectSwitcherMatchesWindow() {
-    const emu::SwitcherState state = Unit().state();
+  void ExpectSwitcherMatchesWindow() { ExpectSwitcherMatchesWindow(Unit()); }
+  void ExpectSwitcherMatchesWindow(EmulatedSwitcher& sw) {
+    const emu::SwitcherState state = sw.state();
     for (int o = 0; o < form->NumOutputs; ++o) {
       SCOPED_TRACE("output " + std::to_string(o + 1));
       const emu::Route route = state.routes[o];

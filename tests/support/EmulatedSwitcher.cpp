@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +58,11 @@ void EmulatedSwitcher::start() {
 }
 
 void EmulatedSwitcher::stop() {
+  stopThread();
+  closeSockets();
+}
+
+void EmulatedSwitcher::stopThread() {
   if (!thread.joinable()) return;
   stopping = true;
   if (wake[1] >= 0) {
@@ -64,9 +70,21 @@ void EmulatedSwitcher::stop() {
     (void)!write(wake[1], &c, 1);
   }
   thread.join();
+}
+
+void EmulatedSwitcher::closeSockets() {
   if (clientFd >= 0) close(clientFd);
   if (listenFd >= 0) close(listenFd);
   clientFd = listenFd = -1;
+}
+
+void EmulatedSwitcher::die() {
+  stopThread();
+  if (clientFd >= 0) {
+    const linger now{1, 0};
+    setsockopt(clientFd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
+  closeSockets();
 }
 
 void EmulatedSwitcher::clearRecord() {
@@ -91,6 +109,10 @@ void EmulatedSwitcher::run() {
     if (stopping) break;
     if (fds[2].revents & POLLIN) {
       clientFd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      // Every piece goes out at once, as from a unit that forwards its
+      // serial side byte by byte.
+      const int yes = 1;
+      if (clientFd >= 0) setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
       continue;
     }
     if (dataFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) serve(dataFd);
@@ -123,7 +145,7 @@ void EmulatedSwitcher::serve(int fd) {
   }
   lineCame.notify_all();
   for (const emu::Response& r : responses) {
-    if (!sendInPieces(fd, r.bytes, faults)) return;
+    if (!(r.slow ? sendInPieces(fd, r.bytes, faults) : sendAll(fd, r.bytes, 0))) return;
     if (r.hangUpAfter) {
       hangUp();
       return;

@@ -28,6 +28,10 @@ class EmulatedSwitcher {
   // TCP: listens on address (127.0.0.N) and port, one client at a time.
   bool listenTcp(const std::string& address, uint16_t port = 23);
   void stop();
+  // The unit's program is killed: nothing answers any more, and the system
+  // closes its sockets, resetting the connection (as when the killed
+  // program leaves input unread) and refusing new ones.
+  void die();
 
   // Runs f on the protocol (state, faults, record) under the lock.
   template <class F>
@@ -63,6 +67,8 @@ class EmulatedSwitcher {
   bool sendInPieces(int fd, const QByteArray& bytes, const emu::Faults& faults);
   void hangUp();
   void start();
+  void stopThread();
+  void closeSockets();
 
   std::mutex mutex;
   std::condition_variable lineCame;

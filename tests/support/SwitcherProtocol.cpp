@@ -111,6 +111,7 @@ Response SwitcherProtocol::answer(const QByteArray& line) {
   } else {
     r.bytes = Prompt;
   }
+  r.slow = faults.slowOnlyFor.empty() || faults.slowOnlyFor.count(word) > 0;
   if (faults.hangUpOn && word == *faults.hangUpOn) {
     r.bytes.truncate(r.bytes.size() / 2);
     r.hangUpAfter = true;

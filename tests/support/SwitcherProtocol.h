@@ -106,6 +106,7 @@ struct Faults {
   std::set<std::string> endlessFor;               // status replies that run on without their prompt
   int pieceSize = 0;                              // send every answer in pieces of this many bytes; 0 = whole
   int pieceGapMs = 0;                             // the pause between two pieces
+  std::set<std::string> slowOnlyFor;              // baud and pieces apply to these replies only; empty = all
 };
 
 // What an endless reply sends before it gives up: far more than any reply.
@@ -114,6 +115,7 @@ constexpr int EndlessReplyBytes = 64 * 1024;
 struct Response {
   QByteArray bytes;
   bool hangUpAfter = false;
+  bool slow = true;  // paced and sent in pieces as the faults say
 };
 
 class SwitcherProtocol {
