@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "Readparsestatusunit.h"
 #include "Socketunit.h"
 #include "SwitcherWindowFixture.h"
+#include "TApdStatusLight.h"
 #include "TClientSocket.h"
 #include "TRadioGroup.h"
 #include "TStatusBar.h"
@@ -884,6 +886,41 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
     EXPECT_EQ(form->Busy, 0);
     EXPECT_FALSE(Application::IsHourglassCursor());
   }
+}
+
+// A preset sequence running over TCP when the switcher dies: the next
+// step's recall does not go out, one box tells the operator, the sequence
+// stops and the window keeps what the switcher has.
+TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOneBox) {
+  Start();
+  EmulatedSwitcher& tcp = SwitcherAt("127.0.7.3");
+  tcp.with([](emu::SwitcherProtocol& p) {
+    for (int n = 0; n < 2; ++n) {
+      p.state.presets[n] = emu::Preset{};
+      p.state.presets[n].used = 1;
+      p.state.presets[n].routes[n] = {static_cast<uint8_t>(n + 8), 1};
+    }
+  });
+  ConnectTo(tcp, "127.0.7.3");
+  form->MainPageControl->setActivePage(form->SequencingTabSheet);
+  form->PresetSeqEnableCheckBoxes[0]->click();  // preset 1 for 3 s
+  form->PresetSeqEnableCheckBoxes[1]->click();  // preset 2 for 3 s
+  form->PresetSeqStartButton->click();
+  ASSERT_TRUE(form->PresetSeqApdStatusLight->lit());
+  EXPECT_EQ(tcp.lines().front(), "RPRST 1 0\r");
+  tcp.die();
+
+  QElapsedTimer waited;
+  waited.start();
+  while (form->PresetSeqApdStatusLight->lit() && waited.elapsed() < 10000) RunLoop(5);
+  EXPECT_FALSE(form->PresetSeqApdStatusLight->lit());
+  EXPECT_FALSE(form->PresetSeqTimer->enabled());
+  EXPECT_TRUE(form->PresetSequenceActiveBox->isEnabled());
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  RunLoop(1000);  // three dwells: nothing more is tried
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  EXPECT_EQ(form->VideoLabels[0]->text(), "9");
+  ExpectSwitcherMatchesWindow(tcp);
 }
 
 // ---- The mode choice while another operation holds Busy ----
