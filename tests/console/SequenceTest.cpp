@@ -99,6 +99,14 @@ class SequenceTest : public PresetWindowTest {
     return lit;
   }
 
+  // The time between two ends of a step, on the program clock: the dwell
+  // and the next recall's own lines, which take well under this margin.
+  static void ExpectDwell(int64_t elapsedMs, int64_t dwellMs) {
+    constexpr int64_t RecallMarginMs = 2500;
+    EXPECT_GE(elapsedMs, dwellMs - 1);
+    EXPECT_LE(elapsedMs, dwellMs + RecallMarginMs);
+  }
+
   void ExpectRunning(bool running) {
     EXPECT_EQ(form->PresetSeqApdStatusLight->lit(), running);
     EXPECT_EQ(form->PresetSequenceActiveBox->isEnabled(), !running);
@@ -186,10 +194,10 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   }
   ASSERT_GE(tickEnds.size(), 3u);
   // Each dwell counts from the end of the recall before it (a tick ends
-  // after its recall's commands went out).
-  EXPECT_GE(tickEnds[0] - startEnd, 5000 - 1);
-  EXPECT_GE(tickEnds[1] - tickEnds[0], 10000 - 1);
-  EXPECT_GE(tickEnds[2] - tickEnds[1], 5000 - 1);
+  // after its recall's commands went out), and no step comes late.
+  ExpectDwell(tickEnds[0] - startEnd, 5000);
+  ExpectDwell(tickEnds[1] - tickEnds[0], 10000);
+  ExpectDwell(tickEnds[2] - tickEnds[1], 5000);
 
   form->PresetSeqStopButton->click();
   ExpectRunning(false);
@@ -403,7 +411,7 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
   // The next dwell counts from that recall.
   const int64_t recalled = tickEnds.back();
   EXPECT_EQ(NextRecall(), RecallLines(1));
-  EXPECT_GE(tickEnds.back() - recalled, 3000 - 1);
+  ExpectDwell(tickEnds.back() - recalled, 3000);
   form->PresetSeqStopButton->click();
 }
 
