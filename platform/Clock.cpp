@@ -54,6 +54,9 @@ void Sleep(int64_t nominalMs) {
     hook(nominalMs);
     return;
   }
-  const int64_t real = Clock::RealMs(nominalMs);
-  if (real > 0) QThread::msleep(static_cast<unsigned long>(real));
+  // In microseconds: a sped-up pause of 1 ms is shorter than 1 ms too, so
+  // waits counted in such pauses speed up as much as every other wait.
+  if (nominalMs <= 0) return;
+  const auto realUs = static_cast<int64_t>(std::llround(static_cast<double>(nominalMs) * 1000.0 / speedFactor.load()));
+  QThread::usleep(static_cast<unsigned long>(std::max<int64_t>(1, realUs)));
 }

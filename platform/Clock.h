@@ -9,7 +9,8 @@ namespace Clock {
 void SetSpeedFactor(double factor);
 double SpeedFactor();
 
-// Real milliseconds for a nominal delay (never 0 for a positive delay).
+// Real milliseconds for a nominal delay (never 0 for a positive delay), for
+// timers; a pause (Sleep) is sped up below 1 ms as well.
 int64_t RealMs(int64_t nominalMs);
 
 // Nominal milliseconds elapsed since the program started.

@@ -125,6 +125,12 @@ TEST(Clock, SpeedFactorShortensTimersAndPauses) {
   real.restart();
   Sleep(5000);
   EXPECT_LT(real.elapsed(), 1000);
+
+  // Waits counted in pauses of 1 ms speed up as much: unsped, these would
+  // take at least 400 ms.
+  real.restart();
+  for (int k = 0; k < 400; ++k) Sleep(1);
+  EXPECT_LT(real.elapsed(), 400);
   Clock::SetSpeedFactor(1);
 }
 
