@@ -49,7 +49,7 @@ void TRomcasterForm::ShowEthernetClosed() {
   disable_btns();
   ConfigMenu->menuAction()->setEnabled(true);
   ui->EnetConnect1->setEnabled(true);
-  ClientSocketForm->SetFieldsEnabled(true);
+  if (ClientSocketForm) ClientSocketForm->SetFieldsEnabled(true);
   ui->EthernetCheckBox->setChecked(false);
 }
 

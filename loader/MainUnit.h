@@ -58,8 +58,8 @@ class TRomcasterForm : public QMainWindow {
   // starts clears it.
   uint8_t SerialLinkLost = 0;
   // The TCP link went down during the current script run (the unit closed
-  // the connection, or a connect failed): the run opens no other connection.
-  // A run that starts clears it.
+  // the connection, or the watchdog's reconnect failed): the run opens no
+  // other connection. A run that starts clears it.
   uint8_t EthernetLinkLost = 0;
   // What the process ends with in unattended mode (UnattendedExit).
   int32_t UnattendedExitCode = 1;

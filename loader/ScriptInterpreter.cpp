@@ -418,7 +418,7 @@ int32_t TRomcasterForm::read_ini(std::string_view script) {
 // Reads the characters of a script and runs each command line at its end.
 int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
   const bool tcpWasUp = ClientSocket1->Active();
-  // The run's TCP link has gone: the unit closed it, or a connect of the run failed.
+  // The run's TCP link has gone: the unit closed it, or the watchdog's reconnect failed.
   const auto tcpLost = [this, tcpWasUp] { return (tcpWasUp || EthernetLinkLost) && !ClientSocket1->Active(); };
   const auto stopped = [this, &tcpLost] {
     SetStatus(*this, QStringLiteral(" "));

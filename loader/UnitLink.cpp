@@ -153,11 +153,7 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
   // A run whose link has gone does not go on over another connection.
   if (SerialPortLost() || TcpLinkLost()) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
-  if (!ClientSocket1->Active()) {
-    // One failed connect per run; a connect already running goes on by itself.
-    if (ClientSocketUnit::Connecting() == 0) EthernetLinkLost = 1;
-    return false;
-  }
+  if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);
   PromptMinIndex() = 0;
   SendCmdCollectReply();
