@@ -20,8 +20,8 @@ namespace {
 
 uint8_t connecting = 0;
 
-// Passes of 1 ms after which a connect that has not ended is given up.
-constexpr int ConnectWaitPasses = 7500;
+// Time (program clock) after which a connect that has not ended is given up.
+constexpr int64_t ConnectWaitMs = 7500;
 
 }  // namespace
 
@@ -120,8 +120,9 @@ void TClientSocketForm::ConnectButtonClick() {
     SetFieldsEnabled(false);
     // The socket's events run inside the wait; the connect event or a final
     // failure clears the attempt flag.
-    for (int counted = 0; socket.Tag == 1;) {
-      if (counted++ > ConnectWaitPasses) {
+    const int64_t deadline = Clock::NowMs() + ConnectWaitMs;
+    while (socket.Tag == 1) {
+      if (Clock::NowMs() > deadline) {
         DisconnectButtonClick();
         Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
         main.ui->EthernetCheckBox->setChecked(false);
@@ -138,6 +139,6 @@ void TClientSocketForm::ConnectButtonClick() {
 }
 
 void TClientSocketForm::DisconnectButtonClick() {
-  RomcasterForm->ClientSocket1->Close();
+  RomcasterForm->CloseClientSocket();
   SetFieldsEnabled(true);
 }

@@ -38,17 +38,37 @@ uint8_t TryEnetAgainFlag(uint8_t value) {
 
 void TRomcasterForm::EnetConnect1Click() { ClientSocketForm->show(); }
 
-void TRomcasterForm::EnetDisconnect1Click() {
-  if (!ClientSocket1->Active()) return;
-  CommandTimer->setEnabled(false);
+void TRomcasterForm::CloseClientSocket() {
+  ClosingSocket = true;
   ClientSocket1->Close();
+  ClosingSocket = false;
+}
+
+void TRomcasterForm::ShowEthernetClosed() {
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Ethernet connection closed"));
   disable_btns();
   ConfigMenu->menuAction()->setEnabled(true);
   ui->EnetConnect1->setEnabled(true);
-  ClientSocketForm->SetFieldsEnabled(true);
+  if (ClientSocketForm) ClientSocketForm->SetFieldsEnabled(true);
   ui->EthernetCheckBox->setChecked(false);
+}
+
+void TRomcasterForm::EnetDisconnect1Click() {
+  if (!ClientSocket1->Active()) return;
+  CommandTimer->setEnabled(false);
+  CloseClientSocket();
+  ShowEthernetClosed();
   Application::ArrowCursor();
+}
+
+// The connection ended without the loader closing it: the unit closed it or
+// it broke. The window shows it gone at once, and the run that is going on
+// sends nothing more.
+void TRomcasterForm::ClientSocket1Disconnect() {
+  if (ClosingSocket) return;
+  CommandTimer->setEnabled(false);
+  EthernetLinkLost = 1;
+  ShowEthernetClosed();
 }
 
 void TRomcasterForm::ClientSocket1Connect() {
@@ -98,5 +118,8 @@ void TRomcasterForm::ClientSocketTryAgain(QObject*) {
   if (ClientSocket1->Active()) {
     Sleep(ResendPauseMs);
     SendString(QByteArray(CommandBuffer.data()));
+  } else if (ClientSocketUnit::Connecting() == 0) {
+    // The reconnect failed: the run goes on over no other connection.
+    EthernetLinkLost = 1;
   }
 }

@@ -115,6 +115,7 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   connect(ClientSocket1, &TClientSocket::Read, this, &TRomcasterForm::ClientSocket1Read);
   connect(ClientSocket1, &TClientSocket::Connect, this, &TRomcasterForm::ClientSocket1Connect);
   connect(ClientSocket1, &TClientSocket::Error, this, &TRomcasterForm::ClientSocket1Error);
+  connect(ClientSocket1, &TClientSocket::Disconnect, this, &TRomcasterForm::ClientSocket1Disconnect);
   connect(JustUploadTimer, &TTimer::OnTimer, this, &TRomcasterForm::JustUploadTimerTimer);
   connect(CommandTimer, &TTimer::OnTimer, this, &TRomcasterForm::CommandTimerTimer);
 

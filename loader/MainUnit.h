@@ -57,6 +57,10 @@ class TRomcasterForm : public QMainWindow {
   // The serial port hung up during the current script run; a run that
   // starts clears it.
   uint8_t SerialLinkLost = 0;
+  // The TCP link went down during the current script run (the unit closed
+  // the connection, or the watchdog's reconnect failed): the run opens no
+  // other connection. A run that starts clears it.
+  uint8_t EthernetLinkLost = 0;
   // What the process ends with in unattended mode (UnattendedExit).
   int32_t UnattendedExitCode = 1;
 
@@ -91,11 +95,20 @@ class TRomcasterForm : public QMainWindow {
   bool SendCOMCmd_GetPrompt(const QByteArray& command);
   // Copies text into CommandBuffer, cut to its 403 characters.
   void SetCommandBuffer(const QByteArray& text);
+  // A link of the current run has gone: nothing more reaches the unit in it.
+  bool LinkLost() const;
 
   // COM port selection.
   int32_t check_com(int32_t n);
   int32_t process_com();
   void ReportComOpenFailure();
+
+  // Ethernet link.
+  // Closes ClientSocket1 as the loader's own act, not as a lost link.
+  void CloseClientSocket();
+  // The window as with no connection: status text, Ethernet box, menus,
+  // the dialog's fields and the script buttons.
+  void ShowEthernetClosed();
 
  public slots:
   void FormShow(QObject* sender = nullptr);
@@ -140,6 +153,7 @@ class TRomcasterForm : public QMainWindow {
   void EnetDisconnect1Click();
   void EnetConnect1Click();
   void ClientSocketTryAgain(QObject* sender);
+  void ClientSocket1Disconnect();
 
   void VisibleMenuClick();
   void BackBlackMenuClick();
@@ -172,12 +186,19 @@ class TRomcasterForm : public QMainWindow {
   void RunUnattendedScript();
   // The serial port hung up during this run and has not been opened since.
   bool SerialPortLost() const;
+  // The TCP link went down during this run and has not come up since.
+  bool TcpLinkLost() const;
+  // "Error! Communications lost.", once per run.
+  void ReportLinkLost();
   void CheckPromptAfterUpload();
   bool SendBlockSerial(int32_t count, const char* bytes);
   void SetLinkMenusVisible(bool visible);
   void ComItemClick(int n);
   void BaudItemClick(int rate);
   void SetMonitoring(bool on);
+
+  uint8_t LinkLossReported = 0;  // ReportLinkLost has spoken in this run
+  bool ClosingSocket = false;    // the loader itself is closing ClientSocket1
 };
 
 extern TRomcasterForm* RomcasterForm;

@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <QLabel>
 #include <algorithm>
 
 #include "Application.h"
@@ -32,7 +33,10 @@ void TProgressForm::ShowProgressForm(int32_t blockCount, QObject*) {
   show();
   if (RomcasterForm) {
     const TRomcasterForm& main = *RomcasterForm;
-    ui->BlockNameLabel->setText(QString::fromLocal8Bit(main.FileName.data()));
+    // A path longer than the label loses its start, so that the file name shows.
+    QLabel* name = ui->BlockNameLabel;
+    name->setText(name->fontMetrics().elidedText(QString::fromLocal8Bit(main.FileName.data()), Qt::ElideLeft,
+                                                 name->contentsRect().width()));
     ui->ChecksumLabel->setText(QString::number(main.FileChecksum, 16).toUpper());
     ui->LoadAddressLabel->setText(QString::fromLocal8Bit(main.LoadAddress.data()));
     ui->FileSizeLabel->setText(QString::number(main.FileSize));

@@ -90,6 +90,12 @@ void SetStatus(TRomcasterForm& form, const QString& text) { form.ui->InfoStatusB
 
 bool prompt(TRomcasterForm& form, const QByteArray& command) { return form.SendCOMCmd_GetPrompt(command); }
 
+// The watchdog has reported and stopped the run: no further probe, no box of the line's own.
+bool stopRequested() { return ProgressForm->CancelRequested == 1; }
+
+// A line tries its further probes only while they can reach the unit.
+bool givenUp(const TRomcasterForm& form) { return form.LinkLost() || stopRequested(); }
+
 // Runs the rest of a conditional line over the current slot, as a line of its own.
 int32_t runNested(TRomcasterForm& form, std::string_view rest) {
   ScriptLinePos() = static_cast<int32_t>(StoreCut(form.ScriptLines[static_cast<size_t>(ScriptLineIndex())], rest));
@@ -123,22 +129,26 @@ int32_t enterLoaderMode(TRomcasterForm& form, std::string_view line) {
   ExpectedPrompt() = LoaderPromptChar();
   PromptTimeoutTicks() = 140;
   bool seen = prompt(form, QByteArray::fromStdString(*text));
-  if (!seen) {
+  if (!seen && !givenUp(form)) {
     form.SendString(QByteArray::fromStdString(LoaderEntryCommand()));
     Sleep(500);
     seen = prompt(form, "\r");
   }
   for (const int pauseMs : {2500, 2000}) {
-    if (seen) break;
+    if (seen || givenUp(form)) break;
     Sleep(pauseMs);
     Application::ProcessMessages();
     seen = prompt(form, "\r");
   }
   if (!seen) {
     ExpectedPrompt() = AppPromptChar();
-    Dialogs::ShowMessage(prompt(form, "\r")
-                             ? QStringLiteral("Error! Unit not in Loader Mode! Exiting script")
-                             : QStringLiteral("Error! Unable to get response from unit(_TC)! Exiting script"));
+    if (stopRequested()) {
+      PromptTimeoutTicks() = 400;
+      return 1;  // the reader ends the run
+    }
+    const bool normalMode = !form.LinkLost() && prompt(form, "\r");
+    Dialogs::ShowMessage(normalMode ? QStringLiteral("Error! Unit not in Loader Mode! Exiting script")
+                                    : QStringLiteral("Error! Unable to get response from unit(_TC)! Exiting script"));
     PromptTimeoutTicks() = 400;
     return 0;
   }
@@ -213,13 +223,14 @@ int32_t announceAndUpload(TRomcasterForm& form, std::string_view) {
   Application::ProcessMessages();
   PromptTimeoutTicks() = 135;
   bool seen = prompt(form, "\r");
-  if (!seen) {
+  if (!seen && !givenUp(form)) {
     ExpectedPrompt() = LoaderPromptChar();
     seen = prompt(form, "\r");
   }
   if (!seen) {
-    Dialogs::ShowMessage(QStringLiteral("Error! Unable to receive prompt before upload.... Exiting script."));
     PromptTimeoutTicks() = 400;
+    if (stopRequested()) return 1;  // the reader ends the run
+    Dialogs::ShowMessage(QStringLiteral("Error! Unable to receive prompt before upload.... Exiting script."));
     return 0;
   }
   Application::ProcessMessages();
@@ -379,6 +390,8 @@ void TRomcasterForm::StartScriptRun() {
   disable_btns();
   ScriptFinishRequested() = 0;
   SerialLinkLost = 0;
+  EthernetLinkLost = 0;
+  LinkLossReported = 0;
   SetStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
 }
@@ -404,12 +417,16 @@ int32_t TRomcasterForm::read_ini(std::string_view script) {
 
 // Reads the characters of a script and runs each command line at its end.
 int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
-  const auto stopped = [this] {
+  const bool tcpWasUp = ClientSocket1->Active();
+  // The run's TCP link has gone: the unit closed it, or the watchdog's reconnect failed.
+  const auto tcpLost = [this, tcpWasUp] { return (tcpWasUp || EthernetLinkLost) && !ClientSocket1->Active(); };
+  const auto stopped = [this, &tcpLost] {
     SetStatus(*this, QStringLiteral(" "));
     enable_btns();
+    // No script can run over a link that is not there.
+    if (tcpLost()) ShowEthernetClosed();
     return 0;
   };
-  const bool tcpWasUp = ClientSocket1->Active();
 
   enum class Kind { Open, Command, Other };
   Kind kind = Kind::Open;
@@ -437,12 +454,20 @@ int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
     kind = Kind::Open;
     if (command) {
       ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = '\0';
-      if (ExecuteScriptLine() == 0) return false;
+      if (ExecuteScriptLine() == 0) {
+        if (tcpLost()) ReportLinkLost();
+        return false;
+      }
     }
-    // A link lost during the line stops the run; an upload that failed on it
-    // has said so and stops the run through CancelRequested.
-    const bool serialLost = SerialLinkLost && ProgressForm->CancelRequested == 0;
-    if ((tcpWasUp && !ClientSocket1->Active()) || serialLost) {
+    // A link lost during the line stops the run; an upload or a watchdog
+    // that failed on it has said so and stops the run through CancelRequested.
+    const bool nothingSaid = ProgressForm->CancelRequested == 0;
+    if (tcpLost()) {
+      if (nothingSaid) Dialogs::ShowMessage(QStringLiteral("Exiting script"));
+      ReportLinkLost();
+      return false;
+    }
+    if (SerialLinkLost && nothingSaid) {
       Dialogs::ShowMessage(QStringLiteral("Exiting script"));
       return false;
     }

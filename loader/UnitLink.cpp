@@ -56,7 +56,11 @@ void ResetUnitLink() { UnitLink = UnitLinkData{}; }
 
 namespace {
 
-constexpr int ReplyWaitPasses = 6000;
+// A reply wait that gets no answer is ended by the watchdog. Its own bound
+// lies this far beyond the watchdog's interval, on the same clock, so that the
+// watchdog fires first however fast the clock runs, and the command that its
+// reconnect sends again still has time for an answer.
+constexpr int64_t ReplyWaitBeyondWatchdogMs = 6000;
 constexpr int ProbeTicks = 125;
 constexpr int TerminalChunkCapacity = 1024;
 
@@ -87,6 +91,16 @@ void TRomcasterForm::SendPendingCmd() {
 
 bool TRomcasterForm::SerialPortLost() const { return SerialLinkLost && !ApdComPort1->Open(); }
 
+bool TRomcasterForm::TcpLinkLost() const { return EthernetLinkLost && !ClientSocket1->Active(); }
+
+bool TRomcasterForm::LinkLost() const { return SerialPortLost() || TcpLinkLost(); }
+
+void TRomcasterForm::ReportLinkLost() {
+  if (LinkLossReported) return;
+  LinkLossReported = 1;
+  Dialogs::ShowMessage(QStringLiteral("Error! Communications lost."));
+}
+
 void TRomcasterForm::SendCmdCollectReply() {
   const bool socketWasActive = ClientSocket1->Active();
   const bool portWasOpen = ApdComPort1->Open();
@@ -107,7 +121,8 @@ void TRomcasterForm::SendCmdCollectReply() {
     SendString("\r\n");
   }
   Receiving() = 1;
-  for (int pass = 1; Receiving() && !ReplyTimedOut(); ++pass) {
+  const int64_t deadline = Clock::NowMs() + CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
+  while (Receiving() && !ReplyTimedOut()) {
     // No reply can come through a link that has gone.
     if ((socketWasActive && !ClientSocket1->Active()) || (portWasOpen && !ApdComPort1->Open())) {
       Receiving() = 0;
@@ -116,7 +131,7 @@ void TRomcasterForm::SendCmdCollectReply() {
     }
     Application::ProcessMessages();
     Sleep(1);
-    if (pass >= ReplyWaitPasses) {
+    if (Clock::NowMs() >= deadline) {
       Receiving() = 0;
       ReplyTimedOut() = 1;
       break;
@@ -135,8 +150,8 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
     ApdComPort1->FlushOutBuffer();
     return seen;
   }
-  // A run whose serial port hung up does not go on over another link.
-  if (SerialPortLost()) return false;
+  // A run whose link has gone does not go on over another connection.
+  if (SerialPortLost() || TcpLinkLost()) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);

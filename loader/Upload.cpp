@@ -39,8 +39,9 @@ void ResetUpload() { Upload = UploadData{}; }
 namespace {
 
 constexpr int32_t BlockSize = 2000;
-constexpr int DrainRounds = 15000;
-constexpr int CtsRounds = 5000;
+// Bounds (program clock) of the waits for the port's output to drain and for CTS.
+constexpr int64_t DrainWaitMs = 15000;
+constexpr int64_t CtsWaitMs = 5000;
 constexpr int TcpBlockPauseMs = 61;
 constexpr int UploadCommandInterval = 14000;
 
@@ -85,6 +86,7 @@ void TRomcasterForm::SetLinkMenusVisible(bool visible) {
 
 void TRomcasterForm::UploadButtonClick() {
   UploadIdle() = 0;
+  LinkLossReported = 0;
   // The unit may have been told to expect the file: the run must not go on
   // and feed it the next commands as data.
   const auto cannotOpen = [this] {
@@ -152,8 +154,8 @@ void TRomcasterForm::UploadButtonClick() {
     Sleep(PostUploadPauseMs());
   }
   Application::ProcessMessages();
-  // A lost port gets the check too, which then reports the lost link.
-  if (ApdComPort1->Open() || ClientSocket1->Active() || portLost()) CheckPromptAfterUpload();
+  // A lost link gets the check too, which then reports it.
+  if (ApdComPort1->Open() || ClientSocket1->Active() || portLost() || connectionLost()) CheckPromptAfterUpload();
   Application::ProcessMessages();
   Application::ProcessMessages();
   if (ClientSocket1->Active()) EthernetRetried() = 0;
@@ -168,13 +170,16 @@ void TRomcasterForm::CheckPromptAfterUpload() {
     Sleep(1000);
     Application::ProcessMessages();
   }
+  // No further probe once the link has gone or the watchdog has reported.
+  const bool cancelledBefore = ProgressForm->CancelRequested == 1;
+  const auto givenUp = [&] { return LinkLost() || (!cancelledBefore && ProgressForm->CancelRequested == 1); };
   bool seen = SendCOMCmd_GetPrompt("\r");
-  if (!seen) {
+  if (!seen && !givenUp()) {
     Sleep(overTcp() ? 500 + 2000 : 500);
     Application::ProcessMessages();
     seen = SendCOMCmd_GetPrompt("\r");
   }
-  if (!seen) {
+  if (!seen && !givenUp()) {
     if (overTcp()) Sleep(2000);
     PromptTimeoutTicks() = 400;
     seen = SendCOMCmd_GetPrompt("\r");
@@ -182,8 +187,7 @@ void TRomcasterForm::CheckPromptAfterUpload() {
   if (!seen) {
     Dialogs::ShowMessage(
         QStringLiteral("Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script."));
-    if (!ApdComPort1->Open() && !ClientSocket1->Active())
-      Dialogs::ShowMessage(QStringLiteral("Error! Communications lost."));
+    if (!ApdComPort1->Open() && !ClientSocket1->Active()) ReportLinkLost();
     ProgressForm->CancelRequested = 1;
   }
   PromptTimeoutTicks() = 400;
@@ -215,14 +219,15 @@ bool TRomcasterForm::SendBlockSerial(int32_t count, const char* bytes) {
   CommandTimer->setEnabled(true);
   ApdComPort1->PutBlock(bytes, count);
   CommandTimer->setEnabled(false);
-  for (int round = 0; ApdComPort1->OutBuffUsed() > 0; ++round) {
-    if (round == DrainRounds) return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
+  for (const int64_t deadline = Clock::NowMs() + DrainWaitMs; ApdComPort1->OutBuffUsed() > 0;) {
+    if (Clock::NowMs() >= deadline)
+      return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
     Application::ProcessMessages();
     Sleep(1);
   }
   // A line whose CTS cannot be read counts as set.
-  for (int round = 0; !ApdComPort1->CTS(); ++round) {
-    if (round == CtsRounds) return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
+  for (const int64_t deadline = Clock::NowMs() + CtsWaitMs; !ApdComPort1->CTS();) {
+    if (Clock::NowMs() >= deadline) return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
     Application::ProcessMessages();
     Sleep(1);
   }

@@ -36,7 +36,16 @@ int TClientSocket::SendText(const QByteArray& text) { return SendBuf(text.constD
 int TClientSocket::SendBuf(const char* data, int count) {
   if (!Active() || count < 0) return -1;
   const auto n = static_cast<int>(socket->write(data, count));
-  if (ClientType == ctBlocking) socket->flush();
+  if (ClientType == ctBlocking) {
+    socket->flush();
+  } else {
+    // The bytes leave now, as a non-blocking send hands them to the system,
+    // not at the next turn of the message loop; what the system then tells of
+    // the connection still comes through the message loop.
+    ++streamWaits;
+    socket->flush();
+    --streamWaits;
+  }
   return n;
 }
 

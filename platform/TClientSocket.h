@@ -41,7 +41,8 @@ class TClientSocket : public QObject {
   int ConnectionCount() const { return connections; }
 
   // Hands the bytes to the socket; returns the count accepted (-1 when not
-  // connected). In blocking use they are on their way when this returns.
+  // connected). They are on their way when this returns, as far as the
+  // system takes them at once; the rest follows through the message loop.
   int SendText(const QByteArray& text);
   int SendBuf(const char* data, int count);
 

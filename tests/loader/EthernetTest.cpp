@@ -1,12 +1,14 @@
 // The Ethernet dialog, the menu, the socket's events and the one automatic
 // reconnect, against the emulated unit on loopback TCP.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <atomic>
+#include <cstring>
 #include <thread>
+#include <utility>
 
 #include "LinkedFixture.h"
 #include "TAdTerminal.h"
@@ -257,7 +259,10 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
     bool closed = true, fieldsEnabled = true, hourglass = false, promptSeen = true;
     int tag = 0, connectingAfterNested = 0;
   } during;
-  QTimer::singleShot(200, [&] {
+  // Looked at inside the connect wait, once the refusal has been handled.
+  bool looked = false;
+  QObject::connect(&socket(), &TClientSocket::Error, [&](TClientSocket*, int, int&) {
+    if (std::exchange(looked, true)) return;
     during.tag = socket().Tag;
     during.closed = ClientSocketForm->close();
     during.fieldsEnabled = dialog().ConnectButton->isEnabled() || dialog().IPEdit1->isEnabled();
@@ -267,6 +272,7 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
     during.connectingAfterNested = ClientSocketUnit::Connecting();
   });
   connectThroughTheDialog();
+  ASSERT_TRUE(looked);
   EXPECT_EQ(during.tag, 1);
   EXPECT_FALSE(during.closed);
   EXPECT_FALSE(during.fieldsEnabled);
@@ -352,30 +358,133 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   EXPECT_TRUE(socket().Active());
 }
 
-TEST_F(Ethernet, AConnectionTheUnitClosedIsOpenedAgainByTheNextCommand) {
+// Against a unit that accepts and never answers, _TC meets the watchdog as a
+// technician does: the first probe's watchdog reconnects and sends the probe
+// again, the second one reports, and the line tries nothing further.
+TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
+  startEthernetOnly("127.0.0.50");
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
+  writeFile("tc.sld", "_TC \"^M\"\n_SC \"NEXT\"\n");
+  TestResponder::instance().fileNext(QDir::current().filePath("tc.sld"));
+  ui().PickButton->click();
+  TestResponder::instance().takeFileRequests();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Timeout error! Connection failure! Please check RS232/Ethernet "
+                                                 "connection. Exiting script."});
+  EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
+  EXPECT_EQ(connectionsReaching(2), 2);
+  // The probe, its line end and the probe again; the entry command and the next probe.
+  EXPECT_EQ(receivedAfter(13), "\r\r\n\rLOADR\r\n\r\r\n");
+  EXPECT_TRUE(socket().Active());
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+}
+
+namespace {
+
+// The unit goes away at a chosen point: in the pause of 200 ms that follows
+// the loader's sending of closeAfter, the unit takes that text and closes its
+// end. The loader learns of the close when it next processes messages, as it
+// would from a unit that goes away at that moment.
+EmulatedLoaderUnit* closingUnit = nullptr;
+const char* closeAfter = nullptr;
+
+void PauseWhileTheUnitCloses(int64_t nominalMs) {
+  if (closingUnit && nominalMs == 200 && std::strcmp(RomcasterForm->CommandBuffer.data(), closeAfter) == 0 &&
+      closingUnit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.endsWith(closeAfter); })) {
+    closingUnit->hangUp();
+    QElapsedTimer clock;
+    clock.start();
+    while (closingUnit->connectionOpen() && clock.elapsed() < 5000) QThread::msleep(1);
+    closingUnit = nullptr;
+  }
+  QThread::msleep(static_cast<unsigned long>(Clock::RealMs(nominalMs)));
+}
+
+struct CloseCase {
+  const char* name;
+  bool silent;
+  const char* closeAfter;  // what the unit takes last
+  std::vector<QString> boxes;
+  const char* received;  // everything the unit took
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class UnitCloses : public Ethernet, public ::testing::WithParamInterface<CloseCase> {
+ protected:
+  void TearDown() override {
+    Clock::SetSleepHook(nullptr);
+    closingUnit = nullptr;
+    Ethernet::TearDown();
+  }
+};
+
+// The unit closes its connection during a script, before or after the
+// loader's next send. Either way that send reaches nothing, no reconnect is
+// tried, the line fails with its own text, the lost link is reported once and
+// the window shows no connection.
+TEST_P(UnitCloses, TheScriptFailsAndTheWindowShowsTheLinkDown) {
+  const CloseCase& c = GetParam();
   TRomcasterForm& form = startEthernetOnly("127.0.0.45");
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
-  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  // The unit cuts its answer to the first prompt exchange short and goes away;
-  // the next exchange connects again and is answered.
-  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpMidReply = true; });
-  EXPECT_EQ(runScript("_TC \"^M\"\n_SC \"NEXT\"\n"), 1);
-  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
-  EXPECT_EQ(status(), Success);
-  EXPECT_EQ(connectionsReaching(2), 2);
-  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.endsWith("NEXT\r"); }));
-  EXPECT_TRUE(socket().Active());
-  EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
+  unit->with([&](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.silent = c.silent;
+  });
+  writeFile("fw.bin", firmware(3000));
+  writeFile("flash.sld", "_TC \"^M\"\n_SC \"NEXT\"\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n");
+  closingUnit = unit.get();
+  closeAfter = c.closeAfter;
+  Clock::SetSleepHook(PauseWhileTheUnitCloses);
+  TestResponder::instance().fileNext(QDir::current().filePath("flash.sld"));
+  ui().PickButton->click();
+  TestResponder::instance().takeFileRequests();
 
-  // A unit that goes away after a line leaves the menus as they were; the
-  // script run that finds the link lost ends.
-  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = static_cast<int>(p.lines.size()) + 1; });
-  EXPECT_EQ(runScript("_SC \"ONE\"\n_SC \"TWO\"\n"), 0);
-  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Exiting script"});
+  EXPECT_EQ(closingUnit, nullptr);  // the unit went away where the case says
+  EXPECT_EQ(takeBoxTexts(), c.boxes);
+  EXPECT_EQ(status(), Closed);
   EXPECT_FALSE(socket().Active());
-  EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
-  EXPECT_FALSE(form.ConfigMenu->menuAction()->isEnabled());
+  EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  EXPECT_FALSE(ui().UploadButton->isEnabled());
+  EXPECT_TRUE(ui().EnetConnect1->isEnabled());
+  EXPECT_TRUE(form.ConfigMenu->menuAction()->isEnabled());
+  EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+  EXPECT_EQ(unit->connections(), 1);
+  EXPECT_EQ(unit->received(), c.received);
+  EXPECT_TRUE(unit->uploads().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, UnitCloses,
+    ::testing::Values(
+        // Right after the first line of _TC, unanswered: its line end goes
+        // out after the close, and its further probes not at all.
+        CloseCase{"BeforeTheNextSend",
+                  true,
+                  "\r",
+                  {"Error! Unable to get response from unit(_TC)! Exiting script", "Error! Communications lost."},
+                  "\r"},
+        // Right after a line has come: the run stops before its next one.
+        CloseCase{
+            "AfterTheNextSend", false, "NEXT\r", {"Exiting script", "Error! Communications lost."}, "\r\r\nNEXT\r"}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
+  TRomcasterForm& form = startEthernetOnly("127.0.0.49");
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  unit->hangUp();
+  ASSERT_TRUE(pumpUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
+  EXPECT_EQ(status(), Closed);
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  EXPECT_TRUE(ui().EnetConnect1->isEnabled());
+  EXPECT_TRUE(form.ConfigMenu->menuAction()->isEnabled());
+  EXPECT_TRUE(takeBoxTexts().empty());  // no command was lost
 }
 
 TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
@@ -400,34 +509,71 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   EXPECT_TRUE(ui().PickButton->isEnabled());
 }
 
-TEST_F(Ethernet, AUnitThatDropsTheConnectionMidUploadNeverEndsAsASuccess) {
-  startEthernetOnly("127.0.0.47");
+// The unit dies during an upload: the run fails and says the link is lost;
+// the window then shows no connection, so that the script cannot run again
+// until the unit answers a connect.
+TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
+  TRomcasterForm& form = startEthernetOnly("127.0.0.47");
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = firmware(200000);
   writeFile("fw.bin", content);
-  std::thread drop([this] {
+  writeFile("flash.sld", "_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n");
+  std::thread kill([this] {
     if (unit->waitFor(
             [](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().received >= 40000; },
-            20000))
+            20000)) {
+      unit->setRefusing(true);
       unit->hangUp();
+    }
   });
-  const int result = runScript("_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n");
-  drop.join();
-  EXPECT_EQ(result, 0);
-  const auto boxes = takeBoxTexts();
-  EXPECT_NE(
-      std::find(boxes.begin(), boxes.end(), "Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete."),
-      boxes.end());
-  EXPECT_EQ(boxes.back(), "Exiting script");
+  const auto runFlash = [this] {
+    TestResponder::instance().fileNext(QDir::current().filePath("flash.sld"));
+    ui().PickButton->click();
+    TestResponder::instance().takeFileRequests();
+  };
+  runFlash();
+  kill.join();
+  EXPECT_EQ(takeBoxTexts(),
+            (std::vector<QString>{"Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.",
+                                  "Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script.",
+                                  "Error! Communications lost."}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
-  EXPECT_NE(status(), Success);
+  EXPECT_EQ(status(), Closed);
+  EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+  EXPECT_FALSE(ui().PickButton->isEnabled());
   // No block was sent after the loss.
   EXPECT_LT(unit->received().size(), 100000);
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_FALSE(unit->uploads()[0].complete());
   EXPECT_FALSE(unit->received().contains("AFTER"));
+
+  // The script cannot be run again over the dead link.
+  ui().PickButton->click();
+  EXPECT_TRUE(TestResponder::instance().takeFileRequests().empty());
+  // A connect while the unit is down fails and leaves it so.
+  connectThroughTheDialog();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+
+  // The unit is back, as new: connected again, the script uploads the file.
+  const int port = unit->port();
+  unit.reset();
+  unit = EmulatedLoaderUnit::OnTcp("127.0.0.47", port);
+  ASSERT_TRUE(unit->ok());
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);  // the dialog is still open
+  ASSERT_TRUE(socket().Active());
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+  runFlash();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+  EXPECT_EQ(status(), Success);
+  ASSERT_EQ(unit->uploads().size(), 1u);
+  EXPECT_TRUE(unit->uploads()[0].complete());
+  EXPECT_EQ(unit->uploads()[0].checksum, sum16(content));
+  EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
 }
 
 TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {

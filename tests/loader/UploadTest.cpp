@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "LabelFit.h"
 #include "LinkedFixture.h"
 #include "ui_ProgressForm.h"
 
@@ -372,4 +373,34 @@ TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
   EXPECT_EQ(MainUnit::VersionReady(), 1);
   QThread::msleep(30);
   EXPECT_EQ(unit->lines().size(), 2u);  // two prompt probes, no command line
+}
+
+// A file deep in its folders: the progress window shows the end of its path,
+// so that the file name can be read.
+TEST_F(Upload, ALongPathShowsItsFileName) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  const QString folder = QStringLiteral(
+      "firmware-releases/vextral-hd-sdi-16x16/loader-images/2026-12-15-release-candidate-build-0042/signed");
+  const QString path = folder + QStringLiteral("/vx_hdsdi_main_v2.1.7.bin");
+  ASSERT_GE(path.size(), 120);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writeFile(path, pattern(3000));
+  writeFile("long.sld", "_LP 1\n_LF " + path.toLatin1() + "\n_LA 8000\n_LV V1\n_LD\n");
+  QString shown;
+  std::vector<std::string> clipped;
+  QObject::connect(bar(), &QProgressBar::valueChanged, [&](int v) {
+    if (v == 0) return;
+    shown = ProgressForm->ui->BlockNameLabel->text();
+    clipped = ClippedLabels(ProgressForm);
+  });
+  TestResponder::instance().fileNext(QDir::current().filePath("long.sld"));
+  ui().PickButton->click();
+  TestResponder::instance().takeFileRequests();
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+  EXPECT_TRUE(shown.endsWith("/vx_hdsdi_main_v2.1.7.bin")) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(clipped.empty()) << clipped.front();
+  ASSERT_EQ(unit->uploads().size(), 1u);
+  EXPECT_TRUE(unit->uploads()[0].complete());
 }

@@ -77,3 +77,18 @@ TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLo
   EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0);
   EXPECT_EQ(socket.SendText("x"), -1);
 }
+
+// In non-blocking use a send leaves at once, as the system's send does: a
+// program that pauses without pumping after it has still sent its bytes.
+TEST(SocketNonBlocking, ASendLeavesWithoutTheMessageLoop) {
+  EmulatedSwitcher sw;
+  ASSERT_TRUE(sw.listenTcp("127.0.2.51"));
+  TClientSocket socket;
+  socket.Address = "127.0.2.51";
+  socket.Port = 23;
+  QSignalSpy connected(&socket, &TClientSocket::Connect);
+  socket.Open();
+  ASSERT_TRUE(connected.wait(5000));
+  ASSERT_EQ(socket.SendText("TAKE 1\r"), 7);
+  EXPECT_TRUE(sw.waitForLines(1, 5000));
+}

@@ -152,12 +152,16 @@ void EmulatedLoaderUnit::run() {
         ::close(fd);
       }
       fd = -1;
+      tcpOpen = false;
     }
     if (fd < 0 && listener >= 0) {
       pollfd p{listener, POLLIN, 0};
       if (::poll(&p, 1, 10) > 0) {
         fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
-        if (fd >= 0) ++accepted;
+        if (fd >= 0) {
+          tcpOpen = true;
+          ++accepted;
+        }
       }
       continue;
     }
@@ -218,6 +222,7 @@ void EmulatedLoaderUnit::run() {
     } else if (!pty && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
       ::close(fd);  // the loader closed or reset the connection; wait for the next
       fd = -1;
+      tcpOpen = false;
     } else if (n <= 0 && (p.revents & (POLLHUP | POLLERR))) {
       // The program closed the slave; the helper's own slave keeps the line.
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -53,6 +53,8 @@ class EmulatedLoaderUnit {
   void setRefusing(bool on);
   // TCP only: connections accepted so far.
   int connections() const { return accepted; }
+  // TCP only: a connection is open at the unit's end.
+  bool connectionOpen() const { return tcpOpen; }
   // Sends bytes unasked, as unit output outside an exchange.
   void say(const QByteArray& bytes);
 
@@ -74,6 +76,7 @@ class EmulatedLoaderUnit {
   std::atomic<bool> refusing{false};
   std::atomic<bool> listening{false};
   std::atomic<int> accepted{0};
+  std::atomic<bool> tcpOpen{false};
   QByteArray pending;  // said unasked, sent by the thread
   std::atomic<int> byteDelayUs{0};
   std::atomic<int> readPace{0};
