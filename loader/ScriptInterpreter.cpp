@@ -455,7 +455,7 @@ int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
     if (command) {
       ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = '\0';
       if (ExecuteScriptLine() == 0) {
-        if (tcpLost()) ReportLinkLost();
+        if (tcpLost() || SerialPortLost()) ReportLinkLost();
         return false;
       }
     }
@@ -469,6 +469,7 @@ int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
     }
     if (SerialLinkLost && nothingSaid) {
       Dialogs::ShowMessage(QStringLiteral("Exiting script"));
+      ReportLinkLost();
       return false;
     }
     Application::ProcessMessages();

@@ -89,7 +89,11 @@ void TRomcasterForm::SendPendingCmd() {
   if (ApdComPort1->Open() || ClientSocket1->Active()) SendString(QByteArray(CommandBuffer.data()));
 }
 
-bool TRomcasterForm::SerialPortLost() const { return SerialLinkLost && !ApdComPort1->Open(); }
+// The device is known gone as soon as the port has failed on it, before
+// its hang-up has come through the message loop.
+bool TRomcasterForm::SerialPortLost() const {
+  return (SerialLinkLost && !ApdComPort1->Open()) || (ApdComPort1->Open() && ApdComPort1->DeviceLost());
+}
 
 bool TRomcasterForm::TcpLinkLost() const { return EthernetLinkLost && !ClientSocket1->Active(); }
 

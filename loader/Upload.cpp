@@ -187,7 +187,7 @@ void TRomcasterForm::CheckPromptAfterUpload() {
   if (!seen) {
     Dialogs::ShowMessage(
         QStringLiteral("Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script."));
-    if (!ApdComPort1->Open() && !ClientSocket1->Active()) ReportLinkLost();
+    if (LinkLost() || (!ApdComPort1->Open() && !ClientSocket1->Active())) ReportLinkLost();
     ProgressForm->CancelRequested = 1;
   }
   PromptTimeoutTicks() = 400;

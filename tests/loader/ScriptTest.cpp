@@ -492,24 +492,26 @@ TEST_P(LostLine, StopsTheRun) {
   EXPECT_TRUE(ui().PickButton->isEnabled());
 }
 
+const QString Lost = "Error! Communications lost.";
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, LostLine,
-    ::testing::Values(LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script"}},
+    ::testing::Values(LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script", Lost}},
                       LostLineCase{"Query",
                                    "_QC \"VER?\"\n_SC \"C\"\n",
                                    1,
                                    {"VER?"},
-                                   {"Error! No response detected with _QC command", "Exiting script"}},
+                                   {"Error! No response detected with _QC command", "Exiting script", Lost}},
                       LostLineCase{"LoaderMode",
                                    "_TC \"^M\"\n_SC \"C\"\n",
                                    1,
                                    {""},
-                                   {"Error! Unable to get response from unit(_TC)! Exiting script"}},
+                                   {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
                       LostLineCase{"WaitForPrompt",
                                    "_WP\n_SC \"C\"\n",
                                    1,
                                    {""},
-                                   {"Error! Unable to get response from unit(_WP)! Exiting script"}}),
+                                   {"Error! Unable to get response from unit(_WP)! Exiting script", Lost}}),
     [](const ::testing::TestParamInfo<LostLineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {

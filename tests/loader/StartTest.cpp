@@ -155,7 +155,7 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
       {"TheLinkIsLost",
        "_SC \"A\"\n_DY 100\n_SC \"B\"\n",
        [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 2; },  // the start's probe, then A
-       {"Exiting script"},
+       {"Exiting script", "Error! Communications lost."},
        ExitLinkLost},
   };
   writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
