@@ -1,8 +1,8 @@
 // Times full status reads over TCP: the console's own code against the
-// emulated switcher listening on a loopback address, reached through the
-// window's Ethernet choice. Each of the twenty queries pauses 100 ms before
-// it is sent, so a read cannot take less than 2000 ms; prints each read's
-// time and its ratio to that floor.
+// emulated switcher listening on a loopback address of its own, reached
+// through the window's Ethernet choice. Each of the twenty queries pauses
+// 100 ms before it is sent, so a read cannot take less than 2000 ms; prints
+// each read's time and its ratio to that floor.
 // Usage: tcp_status_read_bench [reads]
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +25,6 @@
 
 namespace {
 
-const char* const Address = "127.0.3.1";
 constexpr int QueriesPerRead = 20;
 
 }  // namespace
@@ -42,15 +41,15 @@ int main(int argc, char** argv) {
   QDir::setCurrent(workDir.path());
 
   EmulatedSwitcher sw;
-  if (!sw.listenTcp(Address)) {
-    std::fprintf(stderr, "cannot listen on %s port 23\n", Address);
+  if (!sw.listenOnOwnAddress()) {
+    std::fprintf(stderr, "cannot listen on a loopback address at port 23\n");
     return 1;
   }
 
   auto form = std::make_unique<TMatrixForm>();
   auto info = std::make_unique<TInfoForm>();
   InfoForm = info.get();
-  form->IPAddrEdit->setText(QString::fromLatin1(Address));
+  form->IPAddrEdit->setText(QString::fromStdString(sw.address()));
   form->SerialModeRadioGroup->setItemIndex(1);  // the Ethernet connect and its first read
   if (!form->ClientSocket1->Active() || form->EthernetConnected != 1 || responder.boxes) {
     std::fprintf(stderr, "the emulated switcher did not answer over TCP\n");

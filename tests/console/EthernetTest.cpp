@@ -11,7 +11,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <array>
+#include <cstring>
 
+#include "LoopbackAddress.h"
 #include "Readparsestatusunit.h"
 #include "Socketunit.h"
 #include "SwitcherWindowFixture.h"
@@ -42,32 +45,54 @@ const QString SendError = "Socket Send Error";
 const char* const NotAnAddress = "IP Address must be four numbers separated by dots, not 0.0.0.0, such as 192.168.1.20";
 const char* const PartAbove255 = "IP Address segments cannot be > 255";
 
+// An address with each part written in three digits: 127.001.002.003.
+std::string Padded(const std::string& address) {
+  QStringList parts = QString::fromStdString(address).split('.');
+  for (QString& part : parts) part = part.rightJustified(3, '0');
+  return parts.join('.').toStdString();
+}
+
 // Address texts as typed, and what both readings make of them: the address
-// as the edit shows it, or the refusal's message.
+// as the edit shows it, or the refusal's message. The texts are written
+// around address (127.n.h.l), one of the test's own.
 struct AddressCase {
-  const char* typed;
-  const char* shown;
+  std::string typed;
+  std::string shown;
   const char* message;
 };
-const AddressCase AddressCases[] = {
-    {"127.0.7.20", "127.0.7.20", nullptr},
-    {" 127.0.7.21", "127.0.7.21", nullptr},
-    {"+127.0.7.22", "127.0.7.22", nullptr},
-    {"127.000.007.023", "127.0.7.23", nullptr},
-    {"127.0. 7.24", "127.0.7.24", nullptr},
-    {"abcdef", nullptr, NotAnAddress},
-    {"a.b.c.d", nullptr, NotAnAddress},
-    {"0.0.0.0", nullptr, NotAnAddress},
-    {"127.0.7", nullptr, NotAnAddress},
-    {"127.0.7.20.1", nullptr, NotAnAddress},
-    {"127..7.20", nullptr, NotAnAddress},
-    {"127.0.7.", nullptr, NotAnAddress},
-    {"127.0.7.20 ", nullptr, NotAnAddress},
-    {"127.0.7.20x", nullptr, NotAnAddress},
-    {"127.0.7.-1", nullptr, NotAnAddress},
-    {"127.0.7.256", nullptr, PartAbove255},
-    {"127.0.7.99999999999999999999", nullptr, PartAbove255},
-};
+std::vector<AddressCase> AddressCases(const std::string& address) {
+  const QStringList part = QString::fromStdString(address).split('.');
+  const std::string stem = part.mid(0, 3).join('.').toStdString();  // 127.n.h
+  const std::string a = address;
+  return {
+      {a, a, nullptr},
+      {" " + a, a, nullptr},
+      {"+" + a, a, nullptr},
+      {Padded(a), a, nullptr},
+      {(part[0] + '.' + part[1] + ". " + part[2] + '.' + part[3]).toStdString(), a, nullptr},
+      {"abcdef", "", NotAnAddress},
+      {"a.b.c.d", "", NotAnAddress},
+      {"0.0.0.0", "", NotAnAddress},
+      {stem, "", NotAnAddress},
+      {a + ".1", "", NotAnAddress},
+      {(part[0] + ".." + part[2] + '.' + part[3]).toStdString(), "", NotAnAddress},
+      {stem + ".", "", NotAnAddress},
+      {a + " ", "", NotAnAddress},
+      {a + "x", "", NotAnAddress},
+      {stem + ".-1", "", NotAnAddress},
+      {stem + ".256", "", PartAbove255},
+      {stem + ".99999999999999999999", "", PartAbove255},
+  };
+}
+
+// The address's four parts, as a switcher reports its own.
+std::array<uint8_t, 4> PartsOf(const std::string& address) {
+  std::array<uint8_t, 4> parts{};
+  in_addr bytes{};
+  inet_pton(AF_INET, address.c_str(), &bytes);
+  std::memcpy(parts.data(), &bytes, parts.size());
+  return parts;
+}
 
 // The nineteen queries of a full status read, in order.
 std::vector<QByteArray> FullRead() {
@@ -101,7 +126,6 @@ QByteArray FileBytes(const char* name) {
 void Distinct(emu::SwitcherState& s) {
   s.modelCode = 11;
   s.firmware = "3.14";
-  s.ip = {127, 0, 2, 1};
   s.reclockerMask = 0x8005;
   s.frontPanelLock = 1;
   for (int o = 0; o < 16; ++o) {
@@ -115,34 +139,31 @@ void Distinct(emu::SwitcherState& s) {
   s.presetGrouping[6].outputGroup[3] = 2;
 }
 
-// A listener on address, port 23, that accepts nothing and whose queue one
-// connection fills: a further connect is never answered, as a far end that
-// drops it would.
+// A listener on an address of the test's own, port 23, that accepts nothing
+// and whose queue one connection fills: a further connect is never
+// answered, as a far end that drops it would.
 class FullListener {
  public:
-  explicit FullListener(const char* address) {
+  FullListener() : own(BindOwnLoopback(23, 0)) {
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(23);
-    inet_pton(AF_INET, address, &where.sin_addr);
-    const auto* at = reinterpret_cast<const sockaddr*>(&where);
-    listener = socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    inet_pton(AF_INET, own.address.c_str(), &where.sin_addr);
     filler = socket(AF_INET, SOCK_STREAM, 0);
-    ok = bind(listener, at, sizeof where) == 0 && listen(listener, 0) == 0 && connect(filler, at, sizeof where) == 0;
+    ok = own.fd >= 0 && connect(filler, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
   }
   ~FullListener() {
     if (accepted >= 0) close(accepted);
     close(filler);
-    close(listener);
+    if (own.fd >= 0) close(own.fd);
   }
+  const std::string& address() const { return own.address; }
   // Makes room in the queue: the next connect request is answered.
-  void AcceptOne() { accepted = accept(listener, nullptr, nullptr); }
+  void AcceptOne() { accepted = accept(own.fd, nullptr, nullptr); }
   bool ok = false;
 
  private:
-  int listener = -1;
+  OwnLoopbackSocket own;
   int filler = -1;
   int accepted = -1;
 };
@@ -165,20 +186,27 @@ class EthernetWindowTest : public SwitcherWindowTest {
     SetConnectTimedOut(false);
   }
 
-  // A switcher listening on its own loopback address, port 23.
-  EmulatedSwitcher& SwitcherAt(const char* address, const emu::Faults& faults = {}) {
+  // A switcher listening on a loopback address of the test's own, port 23,
+  // and reporting that address as its own.
+  EmulatedSwitcher& OwnSwitcher(const emu::Faults& faults = {}) {
     switchers.push_back(std::make_unique<EmulatedSwitcher>());
     EmulatedSwitcher& sw = *switchers.back();
-    EXPECT_TRUE(sw.listenTcp(address)) << address;
+    EXPECT_TRUE(sw.listenOnOwnAddress());
     sw.setFaults(faults);
-    sw.with([](emu::SwitcherProtocol& p) { Distinct(p.state); });
+    sw.with([&](emu::SwitcherProtocol& p) {
+      Distinct(p.state);
+      p.state.ip = PartsOf(sw.address());
+    });
     return sw;
   }
+
+  static QString AddressOf(const EmulatedSwitcher& sw) { return QString::fromStdString(sw.address()); }
 
   void TypeAddress(const QString& text) {
     form->IPAddrEdit->clear();
     QTest::keyClicks(form->IPAddrEdit, text);
   }
+  void TypeAddress(const std::string& text) { TypeAddress(QString::fromStdString(text)); }
 
   void Choose(int index) { form->SerialModeRadioGroup->button(index)->click(); }
 
@@ -188,9 +216,9 @@ class EthernetWindowTest : public SwitcherWindowTest {
     form->MainPageControl->setActivePage(form->SetupTabSheet);
   }
 
-  // The Ethernet link up to sw at address with its status read done.
-  void ConnectTo(EmulatedSwitcher& sw, const char* address) {
-    TypeAddress(address);
+  // The Ethernet link up to sw at its address with its status read done.
+  void ConnectTo(EmulatedSwitcher& sw) {
+    TypeAddress(AddressOf(sw));
     Choose(1);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
     ASSERT_EQ(form->EthernetConnected, 1);
@@ -212,17 +240,17 @@ class EthernetWindowTest : public SwitcherWindowTest {
     }
   }
 
-  void ExpectChoicePutBackDuringRead(bool overTcp, const char* address) {
+  void ExpectChoicePutBackDuringRead(bool overTcp) {
     Clock::SetSpeedFactor(Speed);
     EmulatedSwitcher& com1 = Unit();
     Start();
-    EmulatedSwitcher& tcp = SwitcherAt(address);
+    EmulatedSwitcher& tcp = OwnSwitcher();
     if (overTcp) {
-      ConnectTo(tcp, address);
+      ConnectTo(tcp);
     } else {
       form->SearchForVextral1->trigger();
       ASSERT_TRUE(IsSerialConnected());
-      TypeAddress(address);
+      TypeAddress(AddressOf(tcp));
     }
     com1.clearRecord();
     tcp.clearRecord();
@@ -273,9 +301,10 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
   StartConnected();
   form->MainPageControl->setActivePage(form->SetupTabSheet);
   Clock::SetSpeedFactor(TcpSpeed);
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.1");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  const std::string typed = Padded(tcp.address());
 
-  TypeAddress("127.000.002.001");
+  TypeAddress(typed);
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   Choose(1);
   const auto boxes = TestResponder::instance().takeBoxes();
@@ -285,9 +314,9 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
 
   // Saved as typed, with its NUL and no line end; shown normalised (and then
   // as the switcher reports its own address).
-  EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray("127.000.002.001\0", 16));
-  EXPECT_EQ(form->ClientSocket1->Address, "127.0.2.1");
-  EXPECT_EQ(form->IPAddrEdit->text(), "127.0.2.1");
+  EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray::fromStdString(typed) + '\0');
+  EXPECT_EQ(form->ClientSocket1->Address, AddressOf(tcp));
+  EXPECT_EQ(form->IPAddrEdit->text(), AddressOf(tcp));
 
   EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
   EXPECT_TRUE(Unit().lines().empty());
@@ -319,8 +348,8 @@ TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChan
   Clock::SetSpeedFactor(Speed);
   StartConnected();
   form->MainPageControl->setActivePage(form->SetupTabSheet);
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.2");
-  TypeAddress("127.0.2.2");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  TypeAddress(AddressOf(tcp));
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(1);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropSerial});
@@ -329,7 +358,7 @@ TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChan
   EXPECT_TRUE(form->ApdComPort1->Open());
   EXPECT_FALSE(form->ClientSocket1->Active());
   EXPECT_EQ(form->EthernetConnected, 0);
-  EXPECT_EQ(form->IPAddrEdit->text(), "127.0.2.2");
+  EXPECT_EQ(form->IPAddrEdit->text(), AddressOf(tcp));
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
   EXPECT_TRUE(Unit().lines().empty());
   EXPECT_TRUE(tcp.lines().empty());
@@ -358,7 +387,9 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
 
   // Nothing listens at this address: the connect is refused.
-  TypeAddress("127.0.2.3");
+  const RefusingLoopbackAddress nobody;
+  ASSERT_TRUE(nobody.ok());
+  TypeAddress(nobody.address());
   Choose(1);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{ConnectError});
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
@@ -378,8 +409,10 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
 // connect. The file keeps the text as typed.
 TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressChangeRefusesIt) {
   Start();
-  for (const AddressCase& c : AddressCases) {
-    SCOPED_TRACE(std::string("'") + c.typed + "'");
+  const RefusingLoopbackAddress nobody;
+  ASSERT_TRUE(nobody.ok());
+  for (const AddressCase& c : AddressCases(nobody.address())) {
+    SCOPED_TRACE("'" + c.typed + "'");
     form->ClientSocket1->Address = "(not set)";
     TypeAddress(c.typed);
     QString shownAtMessage;
@@ -392,14 +425,14 @@ TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressCha
     if (c.message) {
       EXPECT_EQ(boxes, std::vector<QString>{c.message});
       EXPECT_EQ(form->ClientSocket1->Address, "(not set)");
-      EXPECT_EQ(shownAtMessage, c.typed);
+      EXPECT_EQ(shownAtMessage, QString::fromStdString(c.typed));
     } else {
       // Nothing listens there: the connect is refused, and its RS-232 click searches.
       EXPECT_EQ(boxes, (std::vector<QString>{ConnectError, SearchFailed}));
-      EXPECT_EQ(form->ClientSocket1->Address, c.shown);
-      EXPECT_EQ(shownAtMessage, c.shown);
+      EXPECT_EQ(form->ClientSocket1->Address, QString::fromStdString(c.shown));
+      EXPECT_EQ(shownAtMessage, QString::fromStdString(c.shown));
     }
-    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray(c.typed) + '\0');
+    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray::fromStdString(c.typed) + '\0');
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
     EXPECT_FALSE(form->ClientSocket1->Active());
     EXPECT_EQ(EthernetConnecting, 0);
@@ -410,8 +443,10 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
   Clock::SetSpeedFactor(Speed);
   StartConnected();  // over RS-232: the change sends and does not reconnect
   form->MainPageControl->setActivePage(form->SetupTabSheet);
-  for (const AddressCase& c : AddressCases) {
-    SCOPED_TRACE(std::string("'") + c.typed + "'");
+  const RefusingLoopbackAddress nobody;  // reached by no connect
+  ASSERT_TRUE(nobody.ok());
+  for (const AddressCase& c : AddressCases(nobody.address())) {
+    SCOPED_TRACE("'" + c.typed + "'");
     TypeAddress(c.typed);
     form->IPAddressButton->click();
     const auto boxes = BoxTexts(TestResponder::instance().takeBoxes());
@@ -422,10 +457,10 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
       EXPECT_TRUE(lines.empty());
     } else {
       EXPECT_TRUE(boxes.empty());
-      const QByteArray line = "IPCONFIG " + QByteArray(c.shown).replace('.', ' ') + "\r";
+      const QByteArray line = "IPCONFIG " + QByteArray::fromStdString(c.shown).replace('.', ' ') + "\r";
       EXPECT_EQ(lines, std::vector<QByteArray>{line});
     }
-    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray(c.typed) + '\0');
+    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray::fromStdString(c.typed) + '\0');
   }
 }
 
@@ -433,9 +468,9 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
 // (no link is up yet); the attempt is dropped, so it cannot complete later.
 TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEthernetMessage) {
   Start();
-  FullListener unanswered("127.0.2.41");
+  FullListener unanswered;
   ASSERT_TRUE(unanswered.ok);
-  TypeAddress("127.0.2.41");
+  TypeAddress(unanswered.address());
   int connectingAtMessage = -1;
   int connectedAtMessage = -1;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
@@ -466,9 +501,9 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
 
 TEST_F(EthernetWindowTest, AnIPSaveThatCannotBeWrittenIsReportedAndTheConnectGoesOn) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.4");
+  EmulatedSwitcher& tcp = OwnSwitcher();
   ASSERT_TRUE(QDir().mkdir("IPSave.ini"));
-  TypeAddress("127.0.2.4");
+  TypeAddress(AddressOf(tcp));
   Choose(1);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
             std::vector<QString>{"Error! Unable to create IPSave.ini file. Check if disk is write-protected"});
@@ -511,9 +546,9 @@ TEST_F(EthernetWindowTest, AnIPSaveOfAnyContentGivesAtMostItsFirstNineteenCharac
 TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnection) {
   emu::Faults silent;
   silent.silent = true;
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.5", silent);
+  EmulatedSwitcher& tcp = OwnSwitcher(silent);
   Start();
-  TypeAddress("127.0.2.5");
+  TypeAddress(AddressOf(tcp));
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(1);
   auto boxes = TestResponder::instance().takeBoxes();
@@ -538,8 +573,8 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
 
 TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndNoAnsweredStaysAtEthernetWithoutAskingAgain) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.6");
-  ConnectTo(tcp, "127.0.2.6");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(0);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
@@ -553,8 +588,8 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
   Clock::SetSpeedFactor(Speed);
   EmulatedSwitcher& com1 = Unit();
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.7");
-  ConnectTo(tcp, "127.0.2.7");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   com1.clearRecord();
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   Choose(0);
@@ -574,8 +609,8 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
   Clock::SetSpeedFactor(Speed);
   EmulatedSwitcher& com1 = Unit();
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.8");
-  ConnectTo(tcp, "127.0.2.8");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   com1.clearRecord();
   form->COM11->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
@@ -602,8 +637,8 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
 
 TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAMessage) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.9");
-  ConnectTo(tcp, "127.0.2.9");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   tcp.setFaults(SwitcherWindowTest::Silent());
   RouteOneFromTwo();
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
@@ -616,8 +651,8 @@ TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAM
 // drops its late answer, so it cannot pass for that exchange's reply.
 TEST_F(EthernetWindowTest, ACommandWithoutWaitIsSentAndItsLateAnswerDoesNoHarm) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.10");
-  ConnectTo(tcp, "127.0.2.10");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   // Long enough that its prompt would end the next status reply.
   emu::Faults late;
   late.rawReplyFor["UPSYS"] = QByteArray(30, 'j') + "\r\n#";
@@ -654,8 +689,8 @@ TEST_F(EthernetWindowTest, StatusRepliesAreJoinedFromTheirPiecesAndEndOnlyAtARea
       {"leading bytes with prompts", [](emu::SwitcherState&, emu::Faults& f) { f.leading = "##\r\n#"; }},
   };
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.11");
-  ConnectTo(tcp, "127.0.2.11");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tcp.with([&](emu::SwitcherProtocol& p) {
@@ -679,13 +714,13 @@ TEST_F(EthernetWindowTest, AReplyTrickledByteByByteAt2400BaudIsReadWhole) {
   emu::Faults slow;
   slow.baud = 2400;
   slow.slowOnlyFor = {"GINFOVX"};
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.7.10", slow);
+  EmulatedSwitcher& tcp = OwnSwitcher(slow);
   tcp.with([](emu::SwitcherProtocol& p) {
     for (int g = 0; g < 8; ++g) p.state.grouping.outputGroup[g] = static_cast<uint8_t>(g);
     p.state.grouping.inputs[7][15] = 7;
   });
   Start();
-  TypeAddress("127.0.7.10");
+  TypeAddress(AddressOf(tcp));
   Choose(1);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
@@ -694,8 +729,8 @@ TEST_F(EthernetWindowTest, AReplyTrickledByteByByteAt2400BaudIsReadWhole) {
 
 TEST_F(EthernetWindowTest, BytesAfterThePromptAreCopiedAndDoNoHarm) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.12");
-  ConnectTo(tcp, "127.0.2.12");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   const QByteArray info = tcp.state().mainInfo();
   emu::Faults f;
   f.rawReplyFor["MINFOVX"] = Framed() + info + "\r\n#after the prompt";
@@ -745,9 +780,8 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
-    const std::string address = "127.0.2." + std::to_string(13 + k);
-    EmulatedSwitcher& tcp = SwitcherAt(address.c_str());
-    ConnectTo(tcp, address.c_str());
+    EmulatedSwitcher& tcp = OwnSwitcher();
+    ConnectTo(tcp);
     const QByteArray before = Bytes(form->MatrixInfo);
     tcp.setFaults(c.faults);
     form->UpdateStatus->click();
@@ -782,8 +816,8 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
 // meant for, also when the connection went away during it or before it.
 TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconnect) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.20");
-  ConnectTo(tcp, "127.0.2.20");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   const auto before = form->Presets;
   emu::Faults gone;
   gone.hangUpOn = "OINFOVX";
@@ -810,7 +844,7 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
   // into the edit).
   tcp.setFaults({});
   tcp.clearRecord();
-  TypeAddress("127.0.2.20");
+  TypeAddress(AddressOf(tcp));
   Choose(1);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
@@ -834,19 +868,18 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
 TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyWhatTheSwitcherTook) {
   struct Case {
     const char* name;
-    const char* address;
     bool dies;  // else it closes the connection right after answering the route
   };
-  const Case cases[] = {{"closes", "127.0.7.1", false}, {"dies", "127.0.7.2", true}};
+  const Case cases[] = {{"closes", false}, {"dies", true}};
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EmulatedSwitcher& tcp = SwitcherAt(c.address);
+    EmulatedSwitcher& tcp = OwnSwitcher();
     tcp.with([](emu::SwitcherProtocol& p) {
       p.state.routes[2] = {emu::None, 1};
       p.state.committed[2] = emu::None;
     });
-    ConnectTo(tcp, c.address);
+    ConnectTo(tcp);
     emu::Faults gone;
     if (!c.dies) gone.hangUpOn = "RTEMP";
     tcp.setFaults(gone);
@@ -893,7 +926,7 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
 // stops and the window keeps what the switcher has.
 TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOneBox) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.7.3");
+  EmulatedSwitcher& tcp = OwnSwitcher();
   tcp.with([](emu::SwitcherProtocol& p) {
     for (int n = 0; n < 2; ++n) {
       p.state.presets[n] = emu::Preset{};
@@ -901,7 +934,7 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
       p.state.presets[n].routes[n] = {static_cast<uint8_t>(n + 8), 1};
     }
   });
-  ConnectTo(tcp, "127.0.7.3");
+  ConnectTo(tcp);
   form->MainPageControl->setActivePage(form->SequencingTabSheet);
   form->PresetSeqEnableCheckBoxes[0]->click();  // preset 1 for 3 s
   form->PresetSeqEnableCheckBoxes[1]->click();  // preset 2 for 3 s
@@ -927,18 +960,14 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
 
 // A choice made while a status read waits for its reply would take the link
 // from under it: the choice is put back and nothing else happens.
-TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverTcpIsPutBack) {
-  ExpectChoicePutBackDuringRead(true, "127.0.2.22");
-}
+TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverTcpIsPutBack) { ExpectChoicePutBackDuringRead(true); }
 
-TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverRS232IsPutBack) {
-  ExpectChoicePutBackDuringRead(false, "127.0.2.23");
-}
+TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverRS232IsPutBack) { ExpectChoicePutBackDuringRead(false); }
 
 TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnection) {
   Start();
-  EmulatedSwitcher& tcp = SwitcherAt("127.0.2.24");
-  ConnectTo(tcp, "127.0.2.24");
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   form->Exit1->trigger();
   TestResponder::instance().takeBoxes();
@@ -948,19 +977,20 @@ TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnection) {
 
 TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {
   Start();
-  EmulatedSwitcher& before = SwitcherAt("127.0.2.60");
-  EmulatedSwitcher& after = SwitcherAt("127.0.2.61");
-  ConnectTo(before, "127.0.2.60");
+  EmulatedSwitcher& before = OwnSwitcher();
+  EmulatedSwitcher& after = OwnSwitcher();
+  ConnectTo(before);
   after.clearRecord();
 
-  TypeAddress("127.0.2.61");
+  TypeAddress(AddressOf(after));
   form->IPAddressButton->click();
 
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-  EXPECT_EQ(before.lines(), std::vector<QByteArray>{"IPCONFIG 127 0 2 61\r"});
+  const QByteArray address = QByteArray::fromStdString(after.address());
+  EXPECT_EQ(before.lines(), std::vector<QByteArray>{"IPCONFIG " + QByteArray(address).replace('.', ' ') + "\r"});
   EXPECT_EQ(after.lines(), ProbeAndFullRead());
-  EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray("127.0.2.61\0", 11));
-  EXPECT_EQ(form->ClientSocket1->Address, "127.0.2.61");
+  EXPECT_EQ(FileBytes("IPSave.ini"), address + '\0');
+  EXPECT_EQ(form->ClientSocket1->Address, AddressOf(after));
   EXPECT_EQ(form->EthernetConnected, 1);
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
   ExpectRecordsOf(after);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "FindWindow.h"
+#include "LoopbackAddress.h"
 #include "TAdTerminal.h"
 #include "TClientSocket.h"
 
@@ -103,7 +104,11 @@ TEST(ClientSocket, ConnectsReadsAndReportsARefusedConnectAsAnError) {
   EXPECT_FALSE(socket.Active());
   EXPECT_EQ(socket.SendText("x"), -1);
 
-  server.close();  // nothing listens: the connect is refused
+  // Nothing listens there: the connect is refused.
+  const RefusingLoopbackAddress nobody(0);
+  ASSERT_TRUE(nobody.ok());
+  socket.Address = QString::fromStdString(nobody.address());
+  socket.Port = nobody.port();
   int errors = 0;
   QObject::connect(&socket, &TClientSocket::Error, [&](TClientSocket*, int event, int& code) {
     ++errors;

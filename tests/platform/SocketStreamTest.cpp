@@ -21,11 +21,11 @@ struct FastClock {
 TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLoop) {
   const FastClock fast;
   EmulatedSwitcher sw;
-  ASSERT_TRUE(sw.listenTcp("127.0.2.50"));
+  ASSERT_TRUE(sw.listenTcp("127.0.0.1", 0));
   TClientSocket socket;
   socket.ClientType = ctBlocking;
-  socket.Address = "127.0.2.50";
-  socket.Port = 23;
+  socket.Address = "127.0.0.1";
+  socket.Port = sw.port();
   QSignalSpy connected(&socket, &TClientSocket::Connect);
   QSignalSpy read(&socket, &TClientSocket::Read);
   QSignalSpy disconnected(&socket, &TClientSocket::Disconnect);

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "LoopbackAddress.h"
+
 namespace {
 using SteadyClock = std::chrono::steady_clock;
 }
@@ -41,13 +43,27 @@ bool EmulatedSwitcher::listenTcp(const std::string& address, uint16_t port) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(port);
+  socklen_t length = sizeof where;
   // Only loopback addresses: tests never reach anything else.
   if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1 || (ntohl(where.sin_addr.s_addr) >> 24) != 127 ||
-      bind(listenFd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(listenFd, 1) != 0) {
+      bind(listenFd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(listenFd, 1) != 0 ||
+      getsockname(listenFd, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
     close(listenFd);
     listenFd = -1;
     return false;
   }
+  tcpAddress = address;
+  tcpPort = ntohs(where.sin_port);
+  start();
+  return true;
+}
+
+bool EmulatedSwitcher::listenOnOwnAddress(uint16_t port) {
+  const OwnLoopbackSocket own = BindOwnLoopback(port, 1);
+  if (own.fd < 0) return false;
+  listenFd = own.fd;
+  tcpAddress = own.address;
+  tcpPort = own.port;
   start();
   return true;
 }

@@ -25,8 +25,14 @@ class EmulatedSwitcher {
 
   // Serial: a fresh pseudo-terminal, mapped as COM n; false when none could be had.
   bool attachToCom(int comNumber);
-  // TCP: listens on address (127.0.0.N) and port, one client at a time.
+  // TCP: listens on a loopback address and port (0: any free one), one
+  // client at a time.
   bool listenTcp(const std::string& address, uint16_t port = 23);
+  // The same on an address of this process's own (see LoopbackAddress.h).
+  bool listenOnOwnAddress(uint16_t port = 23);
+  // Where it listens.
+  const std::string& address() const { return tcpAddress; }
+  uint16_t port() const { return tcpPort; }
   void stop();
   // The unit's program is killed: nothing answers any more, and the system
   // closes its sockets, resetting the connection (as when the killed
@@ -76,6 +82,8 @@ class EmulatedSwitcher {
 
   std::unique_ptr<PseudoTerminal> terminal;
   int listenFd = -1;
+  std::string tcpAddress;
+  uint16_t tcpPort = 0;
   int clientFd = -1;
   int wake[2] = {-1, -1};
   std::thread thread;
