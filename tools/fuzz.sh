@@ -2,8 +2,12 @@
 # Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and fuzzes
 # each for the given minutes (10 by default), three targets at a time, at low
 # priority. Each run starts from the target's corpus in the repository and
-# keeps what it adds in build-fuzz/corpus/<target>; a crash leaves its input
-# in build-fuzz/artifacts/. Prints each target's executions and coverage.
+# keeps what it adds in build-fuzz/corpus/<target>; an input that crashes,
+# leaks or runs longer than 10 s leaves itself in build-fuzz/artifacts/ and
+# fails the run. Afterwards the new inputs that reach code the repository's
+# corpus does not are merged into tests/fuzz/<target>/corpus (libFuzzer's
+# -merge=1, which adds the fewest inputs that cover it). Prints each target's
+# executions, coverage and merged inputs.
 # Usage: tools/fuzz.sh [minutes] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,12 +26,21 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEN
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dir" -j3 --target "${targets[@]/%/_fuzz}"
 mkdir -p "$dir/artifacts" "$dir/logs"
+# A hang is an input that runs longer than this.
+timeout=10
+export LSAN_OPTIONS="suppressions=$source/tests/fuzz/lsan.supp"
 run() {
   local target="$1"
+  local corpus="$source/tests/fuzz/$target/corpus"
   mkdir -p "$dir/corpus/$target"
-  LSAN_OPTIONS="suppressions=$source/tests/fuzz/lsan.supp" nice -n 10 "$dir/bin/${target}_fuzz" "$dir/corpus/$target" "$source/tests/fuzz/$target/corpus" \
-    -dict="$source/tests/fuzz/$target/$target.dict" -max_total_time=$((minutes * 60)) -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts/$target-" >"$dir/logs/$target.log" 2>&1 || true
+  nice -n 10 "$dir/bin/${target}_fuzz" "$dir/corpus/$target" "$corpus" \
+    -dict="$source/tests/fuzz/$target/$target.dict" -max_total_time=$((minutes * 60)) -timeout=$timeout \
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target-" >"$dir/logs/$target.log" 2>&1 || true
+  local before
+  before=$(find "$corpus" -type f | wc -l)
+  nice -n 10 "$dir/bin/${target}_fuzz" -merge=1 -timeout=$timeout "$corpus" "$dir/corpus/$target" \
+    >"$dir/logs/$target.merge.log" 2>&1 || echo "merge failed" >>"$dir/logs/$target.merge.log"
+  echo $(($(find "$corpus" -type f | wc -l) - before)) >"$dir/logs/$target.merged"
 }
 running=0
 for target in "${targets[@]}"; do
@@ -40,7 +53,7 @@ for target in "${targets[@]}"; do
 done
 wait
 status=0
-printf '%-22s %12s %8s %8s %8s  %s\n' target executions exec/s cov ft result
+printf '%-22s %12s %8s %8s %8s %7s  %s\n' target executions exec/s cov ft merged result
 for target in "${targets[@]}"; do
   log="$dir/logs/$target.log"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -48,11 +61,15 @@ for target in "${targets[@]}"; do
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  merged=$(cat "$dir/logs/$target.merged" 2>/dev/null || echo '?')
   result=ok
-  if grep -qE '^==[0-9]+==ERROR|^SUMMARY: |check failed|deadly signal' "$log"; then
+  if grep -qE '^==[0-9]+== ?ERROR|^SUMMARY: |check failed|deadly signal' "$log"; then
     result="FAILED (see $log)"
     status=1
+  elif grep -q '^merge failed' "$dir/logs/$target.merge.log"; then
+    result="MERGE FAILED (see $dir/logs/$target.merge.log)"
+    status=1
   fi
-  printf '%-22s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  printf '%-22s %12s %8s %8s %8s %7s  %s\n' "$target" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "$merged" "$result"
 done
 exit $status

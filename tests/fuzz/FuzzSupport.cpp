@@ -50,6 +50,7 @@ QuietResponder& Responder() {
 
 Dialogs::Answer QuietResponder::box(const Dialogs::Box& box) {
   ++boxes;
+  lastText = box.text;
   if (box.buttons == Dialogs::Buttons::Ok) return Dialogs::Answer::Ok;
   const bool yes = (answerBits & 1) != 0;
   answerBits = answerBits >> 1 | (answerBits & 1) << 31;

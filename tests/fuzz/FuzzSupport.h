@@ -25,13 +25,18 @@ namespace Fuzz {
 void StartApplication();
 
 // Answers every box: those with a choice by the next bit of the answer bits
-// (1 = OK or Yes), the others with OK; no file, no font.
+// (1 = OK or Yes), the others with OK; every file dialog with the file name
+// given (none while it is empty); no font.
 class QuietResponder : public Dialogs::Responder {
  public:
   uint32_t answerBits = 0;
   int boxes = 0;
+  QString lastText;  // of the last box
+  QString fileName;
   Dialogs::Answer box(const Dialogs::Box& box) override;
-  std::optional<QString> file(const Dialogs::FileRequest&) override { return std::nullopt; }
+  std::optional<QString> file(const Dialogs::FileRequest&) override {
+    return fileName.isEmpty() ? std::nullopt : std::optional<QString>(fileName);
+  }
   std::optional<QFont> font(const QFont&) override { return std::nullopt; }
   void about(const Dialogs::AboutContent&) override {}
 };

@@ -416,6 +416,38 @@ TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
   EXPECT_FALSE(unit->received().contains("NEXT"));
 }
 
+// The load command keeps a caret and M as written: the unit is announced the
+// upload under exactly that first word (a CR in its place would split the line).
+TEST_F(Script, LcKeepsCaretMInTheLoadCommandTheUploadIsAnnouncedWith) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.loadCommand = "LD^MX";
+  });
+  writeFile("fw.bin", "abc");
+  EXPECT_EQ(runScript("_LC \"LD^MX\"\n_LF fw.bin\n_LA 8000\n_LV v1\n_LD\n"), 1);
+  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_EQ(status(), Success);
+  const auto uploads = unit->uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].commandLine, "LD^MX 8000 3 126 V1");
+  EXPECT_EQ(uploads[0].received, 3);
+}
+
+// _PC names the loader prompt that _TC then waits for; a _PC line whose
+// quote is its last character names no character and keeps the one before.
+TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderPrompt = '%'; });
+  EXPECT_EQ(runScript("_PC \"%\"\n_PC \"\n_TC \"LOADR^M\"\n_SC \"IN\"\n"), 1);
+  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_EQ(status(), Success);
+  EXPECT_TRUE(
+      unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "IN"; }));
+  EXPECT_EQ(unit->lines(), (std::vector<std::string>{"LOADR", "IN"}));
+  EXPECT_TRUE(unit->loaderMode());
+}
+
 TEST_F(Script, WpTakesWhicheverPromptAnswers) {
   linked();
   // The unit is in its normal mode while the loader prompt is expected.
