@@ -75,15 +75,15 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
 TEST_F(ComSelection, NoneTellsTheLastGoodPortAndHandsOverToEthernet) {
   auto unit = EmulatedLoaderUnit::OnCom(3);
   TRomcasterForm& form = create();
-  form.NoneMenuClick();
+  ui().NoneMenu->trigger();
   EXPECT_EQ(status(), "Note: Last successful COM port used is: Never");
 
-  form.COM31Click();
+  ui().COM31->trigger();
   EXPECT_EQ(status(), "Established communication on COM 3");
   EXPECT_FALSE(form.Ethernet1->menuAction()->isEnabled());
   EXPECT_TRUE(ui().PickButton->isEnabled());
 
-  form.NoneMenuClick();
+  ui().NoneMenu->trigger();
   EXPECT_EQ(status(), "Note: Last successful COM port used is: 3");
   EXPECT_FALSE(form.ApdComPort1->Open());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 0);
@@ -99,7 +99,7 @@ TEST_F(ComSelection, AComItemThatAnswersClearsTheTerminalAndEnablesTheButtons) {
   TRomcasterForm& form = create();
   form.disable_btns();
   form.AdTerminal1->WriteString("old text");
-  form.COM161Click();
+  ui().COM161->trigger();
   EXPECT_EQ(status(), "Established communication on COM 16");
   EXPECT_EQ(form.AdTerminal1->lines().join("").trimmed(), "");
   EXPECT_TRUE(ui().ComCheckBox->isChecked());
@@ -113,7 +113,7 @@ TEST_F(ComSelection, AComItemForASilentPortReportsYetEnablesTheButtons) {
   auto unit = silentUnit(5);
   TRomcasterForm& form = create();
   form.disable_btns();
-  form.COM33Click();
+  ui().COM33->trigger();
   EXPECT_EQ(status(), ItemFailure);
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Error! Cannot establish communication using COM 5. Please check RS232 connection"});
@@ -126,9 +126,9 @@ TEST_F(ComSelection, AComItemForASilentPortReportsYetEnablesTheButtons) {
 TEST_F(ComSelection, AComItemForAMissingPortLeavesThePortAndDisablesTheButtons) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   TRomcasterForm& form = create();
-  form.COM1MenuClick();
+  ui().COM1Menu->trigger();
   ASSERT_TRUE(form.ApdComPort1->Open());
-  form.COM91Click();
+  ui().COM91->trigger();
   EXPECT_EQ(status(), ItemFailure);
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Error! Cannot establish communication using COM 9. Please check RS232 connection"});
@@ -143,7 +143,7 @@ TEST_F(ComSelection, SearchFailureReportsTheConfiguredPortAndKeepsItOpen) {
   writeDefaults("Port=COM2\nBaud=38400\n");
   TRomcasterForm& form = create();
   form.ReadLoaderDefaults();
-  form.SearchAllMenuClick();
+  ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(),
             "Error opening Hardware via COM ports. Select new COM port/check RS232 connection before proceeding");
   EXPECT_TRUE(form.ApdComPort1->Open());
@@ -157,7 +157,7 @@ TEST_F(ComSelection, SearchSuccessDisablesTheHiddenBoxAndKeepsTheTerminal) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   TRomcasterForm& form = create();
   form.AdTerminal1->WriteString("kept");
-  form.SearchAllMenuClick();
+  ui().SearchAllMenu->trigger();
   EXPECT_FALSE(ui().ComCheckBox->isEnabled());
   EXPECT_TRUE(form.ApdSLController1->Monitoring());
   EXPECT_TRUE(ui().PickButton->isEnabled());
@@ -167,7 +167,7 @@ TEST_F(ComSelection, SearchSuccessDisablesTheHiddenBoxAndKeepsTheTerminal) {
 TEST_F(ComSelection, BaudItemsSetTheRateOfAnOpenPortAtOnce) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   TRomcasterForm& form = create();
-  form.COM1MenuClick();
+  ui().COM1Menu->trigger();
   ASSERT_TRUE(form.ApdComPort1->Open());
   ui().N1152001->trigger();
   EXPECT_EQ(form.ApdComPort1->Baud(), 115200);
@@ -180,7 +180,7 @@ TEST_F(ComSelection, BaudItemsSetTheRateOfAnOpenPortAtOnce) {
 TEST_F(ComSelection, UncheckingUseComClosesThePortAndAFailedCheckSaysSo) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   TRomcasterForm& form = create();
-  form.COM1MenuClick();
+  ui().COM1Menu->trigger();
   ASSERT_TRUE(ui().ComCheckBox->isChecked());
   ui().ComCheckBox->setChecked(false);
   EXPECT_FALSE(form.ApdComPort1->Open());

@@ -322,7 +322,7 @@ TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   ProgressForm->CancelRequested = 1;  // a stop left from an earlier run
   MainUnit::ScriptLineIndex() = 7;
   TestResponder::instance().fileNext(QDir::current().filePath("pick.sld"));
-  form.PickButtonClick();
+  ui().PickButton->click();
   const auto requests = TestResponder::instance().takeFileRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].directory, QDir::currentPath());
@@ -337,7 +337,7 @@ TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
 
   // Cancelling the dialog runs nothing.
   TestResponder::instance().fileNext(std::nullopt);
-  form.PickButtonClick();
+  ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
   EXPECT_EQ(MainUnit::ScriptLineIndex(), 1);
 }

@@ -221,7 +221,7 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
 
 TEST_F(StartTest, ClosingWhenIdleAsksNothingAndEndsTheProcess) {
   TRomcasterForm& form = start();
-  form.ExitMenuClick();
+  ui().ExitMenu->trigger();
   EXPECT_EQ(endRequests, std::vector<int>{0});
   EXPECT_TRUE(form.isHidden());
   EXPECT_TRUE(takeBoxTexts().empty());

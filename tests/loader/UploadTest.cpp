@@ -128,7 +128,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
       EXPECT_FALSE(form.ConfigMenu->menuAction()->isVisible());
       EXPECT_FALSE(form.Ethernet1->menuAction()->isVisible());
     });
-    form.UploadButtonClick();
+    ui().UploadButton->click();
     EXPECT_EQ(values, c.values) << c.size;
     EXPECT_EQ(form.BlockCount, c.size / 2000);
     EXPECT_TRUE(ProgressForm->isHidden());
@@ -301,7 +301,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
 TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   TRomcasterForm& form = linked();
   std::snprintf(form.FileName.data(), form.FileName.size(), "absent.bin");
-  form.UploadButtonClick();
+  ui().UploadButton->click();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening absent.bin.\r"});
   EXPECT_EQ(MainUnit::UploadIdle(), 1);
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
