@@ -68,21 +68,24 @@ class Ethernet : public LinkedFixture {
     LinkedFixture::TearDown();
   }
 
-  // A unit on address at a port the defaults file can name (0 to 9999).
-  void unitAt(const char* address) {
-    for (int port = 3000; port < 3100 && !(unit && unit->ok()); ++port) unit = EmulatedLoaderUnit::OnTcp(address, port);
+  // A unit on this process's own address at a port the defaults file can
+  // name (0 to 9999).
+  void unitAt() {
+    for (int port = 3000; port < 3100 && !(unit && unit->ok()); ++port)
+      unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
     ASSERT_TRUE(unit && unit->ok());
   }
 
   // Starts the loader for Ethernet only, its dialog set to the unit by the
   // defaults file (lines 25 to 27); the terminal shows a line.
-  TRomcasterForm& startEthernetOnly(const char* address) {
-    unitAt(address);
+  TRomcasterForm& startEthernetOnly() {
+    const std::string& address = ownAddress.address();
+    unitAt();
     QByteArray defaults = "[Serial]\nport=\nbaud=38400\n";
     for (int n = 3; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
     defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\n";
-    defaults +=
-        "ethernet only=TRUE\naddress=" + QByteArray(address) + "\nport=" + QByteArray::number(unit->port()) + "\n";
+    defaults += "ethernet only=TRUE\naddress=" + QByteArray::fromStdString(address) +
+                "\nport=" + QByteArray::number(unit->port()) + "\n";
     writeDefaults(defaults);
     TRomcasterForm& form = start();
     form.AdTerminal1->WriteString("before the connect");
@@ -180,7 +183,7 @@ TEST(EthernetPortField, IsAWholeNumberFromOneTo65535) {
 }
 
 TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
-  startEthernetOnly("127.0.0.40");
+  startEthernetOnly();
   ui().EnetConnect1->trigger();
   for (const char* text : {"", "abc", " ", "0", "65536", "99999", "-3000", "+"}) {
     setPortField(QString::fromLatin1(text));
@@ -202,7 +205,7 @@ TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
 }
 
 TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
-  TRomcasterForm& form = startEthernetOnly("127.0.0.41");
+  TRomcasterForm& form = startEthernetOnly();
   EXPECT_FALSE(ui().PickButton->isEnabled());
   connectThroughTheDialog();
   EXPECT_TRUE(socket().Active());
@@ -252,7 +255,7 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
 }
 
 TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwhile) {
-  TRomcasterForm& form = startEthernetOnly("127.0.0.42");
+  TRomcasterForm& form = startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
   struct {
@@ -298,7 +301,7 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
 }
 
 TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
-  startEthernetOnly("127.0.0.43");
+  startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
   // Address parts that are no address fail like a refusal, without a lookup.
@@ -325,7 +328,7 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
 }
 
 TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
-  TRomcasterForm& form = startEthernetOnly("127.0.0.44");
+  TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   form.AdTerminal1->WriteString("kept");
@@ -362,7 +365,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
 // technician does: the first probe's watchdog reconnects and sends the probe
 // again, the second one reports, and the line tries nothing further.
 TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
-  startEthernetOnly("127.0.0.50");
+  startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
@@ -428,7 +431,7 @@ class UnitCloses : public Ethernet, public ::testing::WithParamInterface<CloseCa
 // the window shows no connection.
 TEST_P(UnitCloses, TheScriptFailsAndTheWindowShowsTheLinkDown) {
   const CloseCase& c = GetParam();
-  TRomcasterForm& form = startEthernetOnly("127.0.0.45");
+  TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([&](emu::LoaderUnitProtocol& p) {
@@ -475,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
-  TRomcasterForm& form = startEthernetOnly("127.0.0.49");
+  TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->hangUp();
@@ -488,7 +491,7 @@ TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
 }
 
 TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
-  startEthernetOnly("127.0.0.46");
+  startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   const QByteArray content = firmware(9001);
@@ -513,7 +516,7 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
 // the window then shows no connection, so that the script cannot run again
 // until the unit answers a connect.
 TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
-  TRomcasterForm& form = startEthernetOnly("127.0.0.47");
+  TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
@@ -561,7 +564,7 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   // The unit is back, as new: connected again, the script uploads the file.
   const int port = unit->port();
   unit.reset();
-  unit = EmulatedLoaderUnit::OnTcp("127.0.0.47", port);
+  unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
   ASSERT_TRUE(unit->ok());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);  // the dialog is still open
@@ -577,11 +580,11 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
 }
 
 TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
-  unitAt("127.0.0.48");
+  unitAt();
   QByteArray defaults = "port=\nbaud=38400\nc=\nd=\ne=\nscript=auto.sld\ng=\nmode=AUTOMATIC\n";
   for (int n = 9; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
-  defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\nethernet only=TRUE\naddress=127.0.0.48\nport=" +
-              QByteArray::number(unit->port()) + "\n";
+  defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\nethernet only=TRUE\naddress=" +
+              QByteArray::fromStdString(ownAddress.address()) + "\nport=" + QByteArray::number(unit->port()) + "\n";
   writeDefaults(defaults);
   writeFile("auto.sld", "_SC \"HELLO\"\n");
   start();

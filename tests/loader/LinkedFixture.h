@@ -6,21 +6,23 @@
 #include <string>
 
 #include "LoaderFixture.h"
+#include "LoopbackAddress.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class LinkedFixture : public LoaderFixture {
  protected:
-  // A unit on COM1 or on address:any port, the loader linked to it and
-  // expecting the loader prompt as after start.
-  TRomcasterForm& linked(bool tcp = false, const char* address = "127.0.0.2") {
+  // A unit on COM1 or on this process's own address at any port, the loader
+  // linked to it and expecting the loader prompt as after start.
+  TRomcasterForm& linked(bool tcp = false) {
+    const std::string& address = ownAddress.address();
     // The unit before goes first: its end hands its COM port back as absent.
     unit.reset();
     unit = tcp ? EmulatedLoaderUnit::OnTcp(address) : EmulatedLoaderUnit::OnCom(1);
     EXPECT_TRUE(unit->ok());
     TRomcasterForm& form = create();
     if (tcp) {
-      connectTcp(*unit, address);
+      connectTcp(*unit, address.c_str());
     } else {
       form.ApdComPort1->setComNumber(1);
       EXPECT_TRUE(form.ApdComPort1->setOpen(true));
@@ -53,4 +55,8 @@ class LinkedFixture : public LoaderFixture {
   }
 
   std::unique_ptr<EmulatedLoaderUnit> unit;
+
+  // An address no other test process uses; held at port 1, so its other
+  // ports are free for this process's units.
+  RefusingLoopbackAddress ownAddress{1};
 };

@@ -28,7 +28,7 @@ class PromptEndsReply : public UnitLink, public ::testing::WithParamInterface<Pr
 
 TEST_P(PromptEndsReply, CollectsUpToThePrompt) {
   const PromptCase& c = GetParam();
-  TRomcasterForm& form = linked(c.tcp, c.tcp ? "127.0.0.3" : "127.0.0.2");
+  TRomcasterForm& form = linked(c.tcp);
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.answers["VER?"] = c.answer;
     p.loaderMode = c.expected == '>';
@@ -64,7 +64,7 @@ TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
   }
   destroyForms();
   {
-    TRomcasterForm& form = linked(true, "127.0.0.4");
+    TRomcasterForm& form = linked(true);
     MainUnit::ExpectedPrompt() = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
     EXPECT_EQ(unit->received(), "AB\r\r\n");
@@ -86,7 +86,7 @@ TEST_F(UnitLink, WithoutALinkNothingIsSentAndThePromptIsNotSeen) {
 }
 
 TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
-  TRomcasterForm& form = linked(true, "127.0.0.5");
+  TRomcasterForm& form = linked(true);
   MainUnit::EthernetRetried() = 1;  // the watchdog reports instead of reconnecting
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
   MainUnit::ExpectedPrompt() = '>';  // the unit answers "#": no end
@@ -121,7 +121,7 @@ TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
 
 TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
   for (const bool tcp : {false, true}) {
-    TRomcasterForm& form = linked(tcp, "127.0.0.7");
+    TRomcasterForm& form = linked(tcp);
     MainUnit::ExpectedPrompt() = '>';
     MainUnit::Receiving() = 1;
     MainUnit::ReplyLength() = 600;
@@ -142,7 +142,7 @@ TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
 }
 
 TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNextReply) {
-  TRomcasterForm& form = linked(true, "127.0.0.12");
+  TRomcasterForm& form = linked(true);
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.answers["BIG"] = std::string(2500, 'x');
@@ -165,7 +165,7 @@ TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNex
 }
 
 TEST_F(UnitLink, TcpOutputOutsideAnExchangeGoesToTheTerminalWithBackspacesErasing) {
-  TRomcasterForm& form = linked(true, "127.0.0.8");
+  TRomcasterForm& form = linked(true);
   // The unit echoes a typed backspace as a backspace.
   unit->say("boot> abc");
   ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "boot> abc"; }));
@@ -204,7 +204,7 @@ TEST_F(UnitLink, TypedKeysGoToTheSerialPortWithABackspaceAsThreeBytes) {
 }
 
 TEST_F(UnitLink, TypedKeysGoOverTcpOneByOneAndAreEchoed) {
-  TRomcasterForm& form = linked(true, "127.0.0.11");
+  TRomcasterForm& form = linked(true);
   QTest::keyClicks(form.AdTerminal1, "ab");
   QTest::keyClick(form.AdTerminal1, Qt::Key_Backspace);
   EXPECT_TRUE(pumpUntil([&] { return unit->received().size() >= 3; }));  // the loop carries the bytes

@@ -153,8 +153,7 @@ class Transfer : public Upload, public ::testing::WithParamInterface<TransferCas
 
 TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   const auto [tcp, size] = GetParam();
-  const std::string address = "127.0.0." + std::to_string(20 + size % 97);
-  TRomcasterForm& form = linked(tcp, address.c_str());
+  TRomcasterForm& form = linked(tcp);
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = pattern(size);
   writeFile("fw.bin", content);

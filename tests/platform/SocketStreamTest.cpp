@@ -82,10 +82,10 @@ TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLo
 // program that pauses without pumping after it has still sent its bytes.
 TEST(SocketNonBlocking, ASendLeavesWithoutTheMessageLoop) {
   EmulatedSwitcher sw;
-  ASSERT_TRUE(sw.listenTcp("127.0.2.51"));
+  ASSERT_TRUE(sw.listenTcp("127.0.0.1", 0));
   TClientSocket socket;
-  socket.Address = "127.0.2.51";
-  socket.Port = 23;
+  socket.Address = "127.0.0.1";
+  socket.Port = sw.port();
   QSignalSpy connected(&socket, &TClientSocket::Connect);
   socket.Open();
   ASSERT_TRUE(connected.wait(5000));
