@@ -11,8 +11,8 @@ tools/install-deps.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs="$(nproc)"
 # The window tests run against emulated devices on a sped-up clock; half the
-# cores for tests keeps them from starving each other, and a test that still
-# loses a race to the machine's load gets two more runs.
+# cores for tests keeps them from starving each other. A failing test is not
+# run again: a test that needs a second run is a fault to find.
 test_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
 for variant in normal sanitize; do
   dir="build-tests-$variant"
@@ -21,5 +21,5 @@ for variant in normal sanitize; do
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DWARNINGS_AS_ERRORS=ON -DENABLE_SANITIZERS="$sanitize" >/dev/null
   cmake --build "$dir" -j"$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$dir" --output-on-failure -j"$test_jobs" --repeat until-pass:3
+    ctest --test-dir "$dir" --output-on-failure -j"$test_jobs"
 done

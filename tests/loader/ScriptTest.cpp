@@ -176,6 +176,9 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   EXPECT_EQ(runScript("_QC \"SHORT\"\n"), 1);
   EXPECT_EQ(MainUnit::QueryResponse(), "ok");
   // A reply longer than the reply buffer keeps what fits and never overruns.
+  // Its 5000 bytes cross the pseudo-terminal in real time: on a clock as
+  // fast as the fixture's, a loaded machine would let the watchdog end them.
+  Clock::SetSpeedFactor(5);
   EXPECT_EQ(runScript("_QC \"HUGE\"\n_CS \"xxx\" _SC \"FITS\"\n"), 1);
   EXPECT_GT(MainUnit::QueryResponse().size(), 0u);
   EXPECT_LE(MainUnit::QueryResponse().size(), 999u);
