@@ -258,6 +258,9 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
   TRomcasterForm& form = startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
+  // The refusal comes back in real time; the connect wait must last long
+  // enough in real time for it on a loaded machine.
+  Clock::SetSpeedFactor(5);
   struct {
     bool closed = true, fieldsEnabled = true, hourglass = false, promptSeen = true;
     int tag = 0, connectingAfterNested = 0;
