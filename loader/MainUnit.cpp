@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "Application.h"
 #include "ClientSocketUnit.h"
@@ -46,6 +47,120 @@ constexpr int DesignClientHeight = 425;
 
 }  // namespace
 
+using namespace MainUnit;
+
+namespace {
+
+// ---- The settings of the defaults file, one handler per line ----
+
+using namespace LoaderDefaults;
+
+std::string_view ShortValue(std::string_view value) { return Limit(value, ShortValueLength); }
+
+void SetComPort(TRomcasterForm&, std::string_view value) {
+  if (const int port = ComPort(value); port != 0) IniComPort() = port;
+}
+
+void SetBaudRate(TRomcasterForm& form, std::string_view value) {
+  if (const auto rate = BaudRate(value)) {
+    form.ApdComPort1->setBaud(*rate);
+    form.ui->ComBaudLabel->setText(QString::number(form.ApdComPort1->Baud()));
+  } else {
+    Dialogs::ShowMessage(QStringLiteral("Error! Baud Rate set in INI file is invalid!"));
+  }
+}
+
+void SetDataBits(TRomcasterForm& form, std::string_view value) {
+  if (const int bits = Integer(ShortValue(value)); bits >= 5 && bits <= 8) form.ApdComPort1->setDataBits(bits);
+}
+
+void SetParity(TRomcasterForm& form, std::string_view value) {
+  if (const int parity = Integer(ShortValue(value)); parity >= 0 && parity <= 4)
+    form.ApdComPort1->setParity(static_cast<TParity>(parity));
+}
+
+void SetStopBits(TRomcasterForm& form, std::string_view value) {
+  if (const int bits = Integer(ShortValue(value)); bits == 1 || bits == 2) form.ApdComPort1->setStopBits(bits);
+}
+
+void SetAutoScriptPath(TRomcasterForm&, std::string_view value) {
+  AutoScriptPath() = std::string(Limit(RestAfterBlanks(value), ScriptPathLength));
+}
+
+void SetScriptFolder(TRomcasterForm& form, std::string_view value) {
+  const std::string_view rest = RestAfterBlanks(value);
+  form.INIOpenDialogInitialDir = QString::fromLocal8Bit(rest.data(), static_cast<qsizetype>(rest.size()));
+}
+
+void SetAutomaticMode(TRomcasterForm&, std::string_view value) {
+  if (IsAutomatic(value)) AutomaticMode() = 1;
+}
+
+void SetLoaderEntryCommand(TRomcasterForm&, std::string_view value) {
+  if (const std::string_view rest = RestAfterBlanks(value); !rest.empty())
+    LoaderEntryCommand() = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
+}
+
+void SetTerminalVisible(TRomcasterForm& form, std::string_view value) {
+  const int shown = Integer(value);
+  if ((shown == 0 || shown == 1) && (shown == 1) != form.ui->VisibleMenu->isChecked()) form.ui->VisibleMenu->trigger();
+}
+
+// Each colour value runs the matching entry of the Background Color or Text Color menu.
+using MenuClick = void (TRomcasterForm::*)();
+struct ColourItems {
+  MenuClick back, text;
+};
+constexpr ColourItems ColourMenu[] = {{&TRomcasterForm::BackDefaultMenuClick, &TRomcasterForm::TextDefaultMenuClick},
+                                      {&TRomcasterForm::BackBlackMenuClick, &TRomcasterForm::TextBlackMenuClick},
+                                      {&TRomcasterForm::BackRedMenuClick, &TRomcasterForm::TextRedMenuClick},
+                                      {&TRomcasterForm::BackGreenMenuClick, &TRomcasterForm::TextGreenMenuClick},
+                                      {&TRomcasterForm::BackBlueMenuClick, &TRomcasterForm::TextBlueMenuClick},
+                                      {&TRomcasterForm::BackWhiteMenuClick, &TRomcasterForm::TextWhiteMenuClick}};
+
+void ChooseColour(TRomcasterForm& form, std::string_view value, MenuClick ColourItems::*menu) {
+  if (const int c = Integer(value); c >= 0 && c <= 5) (form.*(ColourMenu[c].*menu))();
+}
+
+void SetBackgroundColour(TRomcasterForm& form, std::string_view value) {
+  ChooseColour(form, value, &ColourItems::back);
+}
+void SetTextColour(TRomcasterForm& form, std::string_view value) { ChooseColour(form, value, &ColourItems::text); }
+
+void SetLoadCommand(TRomcasterForm&, std::string_view value) {
+  if (const std::string_view rest = RestAfterBlanks(value); !rest.empty())
+    LoadCommand() = std::string(Limit(rest, ShortValueLength));
+}
+
+void SetEthernetOnly(TRomcasterForm&, std::string_view value) {
+  if (IsEthernetOnly(value)) NoComProbe() = 1;
+}
+
+void SetIpAddress(TRomcasterForm&, std::string_view value) {
+  if (const auto address = IpAddress(value); address && ClientSocketForm) ClientSocketForm->SetAddress(*address);
+}
+
+void SetTcpPort(TRomcasterForm&, std::string_view value) {
+  if (const auto port = TcpPort(value); port && ClientSocketForm) ClientSocketForm->SetPort(*port);
+}
+
+// The lines with a setting of their own, by their number among the
+// significant lines; the prompt lines 14 and 15 take effect at the end.
+struct DefaultsLine {
+  int number;
+  void (*apply)(TRomcasterForm&, std::string_view value);
+};
+constexpr DefaultsLine DefaultsLines[] = {
+    {1, SetComPort},          {2, SetBaudRate},          {3, SetDataBits},
+    {4, SetParity},           {5, SetStopBits},          {6, SetAutoScriptPath},
+    {7, SetScriptFolder},     {8, SetAutomaticMode},     {19, SetLoaderEntryCommand},
+    {20, SetTerminalVisible}, {21, SetBackgroundColour}, {22, SetTextColour},
+    {24, SetLoadCommand},     {25, SetEthernetOnly},     {26, SetIpAddress},
+    {27, SetTcpPort},
+};
+
+}  // namespace
+
 namespace MainUnit {
 int32_t& IniComPort() { return Settings.IniComPort; }
 std::string& AutoScriptPath() { return Settings.AutoScriptPath; }
@@ -63,8 +178,6 @@ void ResetModuleData() {
   ResetScriptRun();
 }
 }  // namespace MainUnit
-
-using namespace MainUnit;
 
 TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::TRomcasterForm) {
   // The program creates this window before anything else runs, so its
@@ -267,76 +380,7 @@ void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {
 }
 
 void TRomcasterForm::ApplyDefaultsLine(int number, const std::string& value) {
-  using namespace LoaderDefaults;
-  const std::string_view rest = RestAfterBlanks(value);
-  const std::string_view shortValue = Limit(value, ShortValueLength);
-  switch (number) {
-    case 1:
-      if (const int port = ComPort(value); port != 0) IniComPort() = port;
-      break;
-    case 2:
-      if (const auto rate = BaudRate(value)) {
-        ApdComPort1->setBaud(*rate);
-        ui->ComBaudLabel->setText(QString::number(ApdComPort1->Baud()));
-      } else {
-        Dialogs::ShowMessage(QStringLiteral("Error! Baud Rate set in INI file is invalid!"));
-      }
-      break;
-    case 3:
-      if (const int bits = Integer(shortValue); bits >= 5 && bits <= 8) ApdComPort1->setDataBits(bits);
-      break;
-    case 4:
-      if (const int parity = Integer(shortValue); parity >= 0 && parity <= 4)
-        ApdComPort1->setParity(static_cast<TParity>(parity));
-      break;
-    case 5:
-      if (const int bits = Integer(shortValue); bits == 1 || bits == 2) ApdComPort1->setStopBits(bits);
-      break;
-    case 6: AutoScriptPath() = std::string(Limit(rest, ScriptPathLength)); break;
-    case 7: INIOpenDialogInitialDir = QString::fromLocal8Bit(rest.data(), static_cast<qsizetype>(rest.size())); break;
-    case 8:
-      if (IsAutomatic(value)) AutomaticMode() = 1;
-      break;
-    case 19:
-      if (!rest.empty()) LoaderEntryCommand() = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
-      break;
-    case 20: {
-      const int shown = Integer(value);
-      if ((shown == 0 || shown == 1) && (shown == 1) != ui->VisibleMenu->isChecked()) ui->VisibleMenu->trigger();
-      break;
-    }
-    case 21:
-    case 22: {
-      // Each value runs the matching entry of the Background Color or Text Color menu.
-      using Handler = void (TRomcasterForm::*)();
-      struct Entry {
-        Handler back, text;
-      };
-      static constexpr Entry entries[] = {
-          {&TRomcasterForm::BackDefaultMenuClick, &TRomcasterForm::TextDefaultMenuClick},
-          {&TRomcasterForm::BackBlackMenuClick, &TRomcasterForm::TextBlackMenuClick},
-          {&TRomcasterForm::BackRedMenuClick, &TRomcasterForm::TextRedMenuClick},
-          {&TRomcasterForm::BackGreenMenuClick, &TRomcasterForm::TextGreenMenuClick},
-          {&TRomcasterForm::BackBlueMenuClick, &TRomcasterForm::TextBlueMenuClick},
-          {&TRomcasterForm::BackWhiteMenuClick, &TRomcasterForm::TextWhiteMenuClick}};
-      if (const int c = Integer(value); c >= 0 && c <= 5) {
-        const Entry& entry = entries[c];
-        (this->*(number == 21 ? entry.back : entry.text))();
-      }
-      break;
-    }
-    case 24:
-      if (!rest.empty()) LoadCommand() = std::string(Limit(rest, ShortValueLength));
-      break;
-    case 25:
-      if (IsEthernetOnly(value)) NoComProbe() = 1;
-      break;
-    case 26:
-      if (const auto address = IpAddress(value); address && ClientSocketForm) ClientSocketForm->SetAddress(*address);
-      break;
-    case 27:
-      if (const auto port = TcpPort(value); port && ClientSocketForm) ClientSocketForm->SetPort(*port);
-      break;
-    default: break;
-  }
+  const auto entry = std::find_if(std::begin(DefaultsLines), std::end(DefaultsLines),
+                                  [number](const DefaultsLine& d) { return d.number == number; });
+  if (entry != std::end(DefaultsLines)) entry->apply(*this, value);
 }

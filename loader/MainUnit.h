@@ -180,6 +180,9 @@ class TRomcasterForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  class ScriptReader;
+  struct UploadTransfer;
+
   void ApplyDefaultsLine(int number, const std::string& value);
   void StartScriptRun();
   int32_t RunScript(const std::function<int()>& nextChar);

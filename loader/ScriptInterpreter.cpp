@@ -88,16 +88,16 @@ size_t StoreCut(std::array<char, N>& target, std::string_view text) {
 
 void SetStatus(TRomcasterForm& form, const QString& text) { form.ui->InfoStatusBar->setSimpleText(text); }
 
-bool prompt(TRomcasterForm& form, const QByteArray& command) { return form.SendCOMCmd_GetPrompt(command); }
+bool Prompt(TRomcasterForm& form, const QByteArray& command) { return form.SendCOMCmd_GetPrompt(command); }
 
 // The watchdog has reported and stopped the run: no further probe, no box of the line's own.
-bool stopRequested() { return ProgressForm->CancelRequested == 1; }
+bool StopRequested() { return ProgressForm->CancelRequested == 1; }
 
 // A line tries its further probes only while they can reach the unit.
-bool givenUp(const TRomcasterForm& form) { return form.LinkLost() || stopRequested(); }
+bool GivenUp(const TRomcasterForm& form) { return form.LinkLost() || StopRequested(); }
 
 // Runs the rest of a conditional line over the current slot, as a line of its own.
-int32_t runNested(TRomcasterForm& form, std::string_view rest) {
+int32_t RunNested(TRomcasterForm& form, std::string_view rest) {
   ScriptLinePos() = static_cast<int32_t>(StoreCut(form.ScriptLines[static_cast<size_t>(ScriptLineIndex())], rest));
   return form.ExecuteScriptLine();
 }
@@ -107,12 +107,12 @@ int32_t RunRest(TRomcasterForm& form, std::string_view rest, const char* command
     Dialogs::ShowMessage(QStringLiteral("Error! No line found after successful %1").arg(QLatin1String(command)));
     return 1;
   }
-  return runNested(form, rest);
+  return RunNested(form, rest);
 }
 
 // ---- The commands; each gives 1 to go on, 0 to stop the script. ----
 
-int32_t sendText(TRomcasterForm& form, std::string_view line) {
+int32_t SendText(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToCr);
   if (!text) return 1;
   form.SetCommandBuffer(QByteArray::fromStdString(*text + '\r'));
@@ -122,31 +122,31 @@ int32_t sendText(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t enterLoaderMode(TRomcasterForm& form, std::string_view line) {
+int32_t EnterLoaderMode(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToCr);
   if (!text) return 1;
   Sleep(100);
   ExpectedPrompt() = LoaderPromptChar();
   PromptTimeoutTicks() = 140;
-  bool seen = prompt(form, QByteArray::fromStdString(*text));
-  if (!seen && !givenUp(form)) {
+  bool seen = Prompt(form, QByteArray::fromStdString(*text));
+  if (!seen && !GivenUp(form)) {
     form.SendString(QByteArray::fromStdString(LoaderEntryCommand()));
     Sleep(500);
-    seen = prompt(form, "\r");
+    seen = Prompt(form, "\r");
   }
   for (const int pauseMs : {2500, 2000}) {
-    if (seen || givenUp(form)) break;
+    if (seen || GivenUp(form)) break;
     Sleep(pauseMs);
     Application::ProcessMessages();
-    seen = prompt(form, "\r");
+    seen = Prompt(form, "\r");
   }
   if (!seen) {
     ExpectedPrompt() = AppPromptChar();
-    if (stopRequested()) {
+    if (StopRequested()) {
       PromptTimeoutTicks() = 400;
       return 1;  // the reader ends the run
     }
-    const bool normalMode = !form.LinkLost() && prompt(form, "\r");
+    const bool normalMode = !form.LinkLost() && Prompt(form, "\r");
     Dialogs::ShowMessage(normalMode ? QStringLiteral("Error! Unit not in Loader Mode! Exiting script")
                                     : QStringLiteral("Error! Unable to get response from unit(_TC)! Exiting script"));
     PromptTimeoutTicks() = 400;
@@ -157,12 +157,12 @@ int32_t enterLoaderMode(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t showText(TRomcasterForm&, std::string_view line) {
+int32_t ShowText(TRomcasterForm&, std::string_view line) {
   if (const auto text = ScriptArguments::Text(line, CaretM::ToCr)) Dialogs::ShowMessage(LocalText(*text));
   return 1;
 }
 
-int32_t delay(TRomcasterForm&, std::string_view line) {
+int32_t Delay(TRomcasterForm&, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
   const int64_t pauses = ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
@@ -172,19 +172,19 @@ int32_t delay(TRomcasterForm&, std::string_view line) {
   return 1;
 }
 
-int32_t setPostUploadPause(TRomcasterForm&, std::string_view line) {
+int32_t SetPostUploadPause(TRomcasterForm&, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
   if (const auto ms = ScriptArguments::PostUploadPause(ScriptArguments::Number(*word))) PostUploadPauseMs() = *ms;
   return 1;
 }
 
-int32_t setLoadCommand(TRomcasterForm&, std::string_view line) {
+int32_t SetLoadCommand(TRomcasterForm&, std::string_view line) {
   if (const auto text = ScriptArguments::Text(line, CaretM::Keep)) LoadCommand() = *text;
   return 1;
 }
 
-int32_t chooseFile(TRomcasterForm& form, std::string_view line) {
+int32_t ChooseFile(TRomcasterForm& form, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
   StoreCut(form.FileName, *word);
@@ -197,7 +197,7 @@ int32_t chooseFile(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t setLoadAddress(TRomcasterForm& form, std::string_view line) {
+int32_t SetLoadAddress(TRomcasterForm& form, std::string_view line) {
   if (FileReady() != 1) return 1;
   FileReady() = 0;
   const auto word = ScriptArguments::Word(line);
@@ -207,7 +207,7 @@ int32_t setLoadAddress(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t setVersion(TRomcasterForm& form, std::string_view line) {
+int32_t SetVersion(TRomcasterForm& form, std::string_view line) {
   if (AddressReady() != 1) return 1;
   AddressReady() = 0;
   const auto word = ScriptArguments::Word(line);
@@ -218,18 +218,18 @@ int32_t setVersion(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t announceAndUpload(TRomcasterForm& form, std::string_view) {
+int32_t AnnounceAndUpload(TRomcasterForm& form, std::string_view) {
   if (VersionReady() != 1) return 1;
   Application::ProcessMessages();
   PromptTimeoutTicks() = 135;
-  bool seen = prompt(form, "\r");
-  if (!seen && !givenUp(form)) {
+  bool seen = Prompt(form, "\r");
+  if (!seen && !GivenUp(form)) {
     ExpectedPrompt() = LoaderPromptChar();
-    seen = prompt(form, "\r");
+    seen = Prompt(form, "\r");
   }
   if (!seen) {
     PromptTimeoutTicks() = 400;
-    if (stopRequested()) return 1;  // the reader ends the run
+    if (StopRequested()) return 1;  // the reader ends the run
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to receive prompt before upload.... Exiting script."));
     return 0;
   }
@@ -248,12 +248,12 @@ int32_t announceAndUpload(TRomcasterForm& form, std::string_view) {
   return 1;
 }
 
-int32_t setLoaderPrompt(TRomcasterForm&, std::string_view line) {
+int32_t SetLoaderPrompt(TRomcasterForm&, std::string_view line) {
   if (const auto c = ScriptArguments::QuotedChar(line)) LoaderPromptChar() = *c;
   return 1;
 }
 
-int32_t queryUnit(TRomcasterForm& form, std::string_view line) {
+int32_t QueryUnit(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToBlank);
   if (!text) return 1;
   Sleep(1);
@@ -275,7 +275,7 @@ int32_t queryUnit(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t branchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
+int32_t BranchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
   const auto c = ScriptArguments::Condition(line);
   if (!c) return 1;
   const std::string& response = QueryResponse();
@@ -284,15 +284,15 @@ int32_t branchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
   return RunRest(form, c->rest, whole ? "_CE" : "_CS");
 }
 
-int32_t branchIfEqual(TRomcasterForm& form, std::string_view line) { return branchOnReply(form, line, true); }
-int32_t branchIfContains(TRomcasterForm& form, std::string_view line) { return branchOnReply(form, line, false); }
+int32_t BranchIfEqual(TRomcasterForm& form, std::string_view line) { return BranchOnReply(form, line, true); }
+int32_t BranchIfContains(TRomcasterForm& form, std::string_view line) { return BranchOnReply(form, line, false); }
 
-int32_t finish(TRomcasterForm&, std::string_view) {
+int32_t Finish(TRomcasterForm&, std::string_view) {
   ScriptFinishRequested() = 1;
   return 1;
 }
 
-int32_t askOperator(TRomcasterForm& form, std::string_view line) {
+int32_t AskOperator(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToCr);
   if (!text) return 1;
   QueryAsked() = 1;
@@ -302,24 +302,24 @@ int32_t askOperator(TRomcasterForm& form, std::string_view line) {
   return 1;
 }
 
-int32_t branchOnAnswer(TRomcasterForm& form, std::string_view line, uint8_t confirmed, const char* command) {
+int32_t BranchOnAnswer(TRomcasterForm& form, std::string_view line, uint8_t confirmed, const char* command) {
   const auto rest = ScriptArguments::Word(line);
   if (!rest || QueryAsked() != 1 || QueryConfirmed() != confirmed) return 1;
   return RunRest(form, *rest, command);
 }
 
-int32_t branchIfOk(TRomcasterForm& form, std::string_view line) { return branchOnAnswer(form, line, 1, "_DO"); }
-int32_t branchIfCancel(TRomcasterForm& form, std::string_view line) { return branchOnAnswer(form, line, 0, "_DC"); }
+int32_t BranchIfOk(TRomcasterForm& form, std::string_view line) { return BranchOnAnswer(form, line, 1, "_DO"); }
+int32_t BranchIfCancel(TRomcasterForm& form, std::string_view line) { return BranchOnAnswer(form, line, 0, "_DC"); }
 
 // Alternates the two prompts until one answers; a stop request or a unit
 // that stays silent for all rounds ends the wait.
-int32_t waitForPrompt(TRomcasterForm& form, std::string_view) {
-  if (prompt(form, "\r")) return 1;
+int32_t WaitForPrompt(TRomcasterForm& form, std::string_view) {
+  if (Prompt(form, "\r")) return 1;
   for (int round = 0; round < WaitPromptRounds; ++round) {
     for (const char p : {AppPromptChar(), LoaderPromptChar()}) {
       if (ProgressForm->CancelRequested == 1) return 1;  // the reader ends the run
       ExpectedPrompt() = p;
-      if (prompt(form, "\r")) return 1;
+      if (Prompt(form, "\r")) return 1;
     }
   }
   if (ProgressForm->CancelRequested == 1) return 1;
@@ -333,11 +333,11 @@ struct Command {
 };
 
 constexpr Command Commands[] = {
-    {"_SC", sendText},           {"_TC", enterLoaderMode},   {"_DM", showText},        {"_DY", delay},
-    {"_LP", setPostUploadPause}, {"_LC", setLoadCommand},    {"_LF", chooseFile},      {"_LA", setLoadAddress},
-    {"_LV", setVersion},         {"_LD", announceAndUpload}, {"_PC", setLoaderPrompt}, {"_QC", queryUnit},
-    {"_CE", branchIfEqual},      {"_CS", branchIfContains},  {"_FI", finish},          {"_DQ", askOperator},
-    {"_DO", branchIfOk},         {"_DC", branchIfCancel},    {"_WP", waitForPrompt},
+    {"_SC", SendText},           {"_TC", EnterLoaderMode},   {"_DM", ShowText},        {"_DY", Delay},
+    {"_LP", SetPostUploadPause}, {"_LC", SetLoadCommand},    {"_LF", ChooseFile},      {"_LA", SetLoadAddress},
+    {"_LV", SetVersion},         {"_LD", AnnounceAndUpload}, {"_PC", SetLoaderPrompt}, {"_QC", QueryUnit},
+    {"_CE", BranchIfEqual},      {"_CS", BranchIfContains},  {"_FI", Finish},          {"_DQ", AskOperator},
+    {"_DO", BranchIfOk},         {"_DC", BranchIfCancel},    {"_WP", WaitForPrompt},
 };
 
 // Qt's form of a filter "description|patterns|description|patterns".
@@ -415,23 +415,50 @@ int32_t TRomcasterForm::read_ini(std::string_view script) {
   return RunScript([&] { return next < script.size() ? static_cast<unsigned char>(script[next++]) : EOF; });
 }
 
-// Reads the characters of a script and runs each command line at its end.
-int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
-  const bool tcpWasUp = ClientSocket1->Active();
-  // The run's TCP link has gone: the unit closed it, or the watchdog's reconnect failed.
-  const auto tcpLost = [this, tcpWasUp] { return (tcpWasUp || EthernetLinkLost) && !ClientSocket1->Active(); };
-  const auto stopped = [this, &tcpLost] {
-    SetStatus(*this, QStringLiteral(" "));
-    enable_btns();
-    // No script can run over a link that is not there.
-    if (tcpLost()) ShowEthernetClosed();
-    return 0;
-  };
+// Reads a script character by character into the slots and runs each
+// command line at its end.
+class TRomcasterForm::ScriptReader {
+ public:
+  // What a character leaves the run to do.
+  enum class Step { Next, Finish, Stop };
 
+  explicit ScriptReader(TRomcasterForm& form) : form(form), tcpWasUp(form.ClientSocket1->Active()) {}
+
+  // Takes the script's next character.
+  Step Feed(char c) {
+    if (c == '\n') {
+      pendingCr = false;
+      if (!EndLine()) return Step::Stop;
+      return ScriptFinishRequested() == 1 ? Step::Finish : Step::Next;
+    }
+    if (pendingCr && !Take('\r')) return Step::Stop;
+    pendingCr = c == '\r';
+    if (!pendingCr && !Take(c)) return Step::Stop;
+    return Step::Next;
+  }
+
+  // The file has ended; false when the run must stop.
+  bool EndOfFile() {
+    if (pendingCr && !Take('\r')) return false;
+    return kind != Kind::Command || EndLine();
+  }
+
+  int32_t Stopped() const {
+    SetStatus(form, QStringLiteral(" "));
+    form.enable_btns();
+    // No script can run over a link that is not there.
+    if (TcpLost()) form.ShowEthernetClosed();
+    return 0;
+  }
+
+ private:
   enum class Kind { Open, Command, Other };
-  Kind kind = Kind::Open;
+
+  // The run's TCP link has gone: the unit closed it, or the watchdog's reconnect failed.
+  bool TcpLost() const { return (tcpWasUp || form.EthernetLinkLost) && !form.ClientSocket1->Active(); }
+
   // Takes one character of a line; false when the run must stop.
-  const auto take = [&](char c) {
+  bool Take(char c) {
     if (kind == Kind::Open) {
       if (c == ';') kind = Kind::Other;
       if (c != '_') return true;
@@ -443,56 +470,51 @@ int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
       ScriptLinePos() = 0;
     }
     if (kind == Kind::Command && ScriptLinePos() < SlotCapacity) {
-      ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = c;
+      Slot()[static_cast<size_t>(ScriptLinePos())] = c;
       ++ScriptLinePos();
     }
     return true;
-  };
+  }
+
   // Runs the line just ended; false when the run must stop.
-  const auto endLine = [&] {
+  bool EndLine() {
     const bool command = kind == Kind::Command;
     kind = Kind::Open;
     if (command) {
-      ScriptLines[static_cast<size_t>(ScriptLineIndex())][static_cast<size_t>(ScriptLinePos())] = '\0';
-      if (ExecuteScriptLine() == 0) {
-        if (tcpLost() || SerialPortLost()) ReportLinkLost();
+      Slot()[static_cast<size_t>(ScriptLinePos())] = '\0';
+      if (form.ExecuteScriptLine() == 0) {
+        if (TcpLost() || form.SerialPortLost()) form.ReportLinkLost();
         return false;
       }
     }
     // A link lost during the line stops the run; an upload or a watchdog
     // that failed on it has said so and stops the run through CancelRequested.
     const bool nothingSaid = ProgressForm->CancelRequested == 0;
-    if (tcpLost()) {
+    if (TcpLost() || (form.SerialLinkLost && nothingSaid)) {
       if (nothingSaid) Dialogs::ShowMessage(QStringLiteral("Exiting script"));
-      ReportLinkLost();
-      return false;
-    }
-    if (SerialLinkLost && nothingSaid) {
-      Dialogs::ShowMessage(QStringLiteral("Exiting script"));
-      ReportLinkLost();
+      form.ReportLinkLost();
       return false;
     }
     Application::ProcessMessages();
     return true;
-  };
+  }
 
+  std::array<char, 210>& Slot() const { return form.ScriptLines[static_cast<size_t>(ScriptLineIndex())]; }
+
+  TRomcasterForm& form;
+  const bool tcpWasUp;
+  Kind kind = Kind::Open;
   bool pendingCr = false;  // a CR that a following LF drops
+};
+
+int32_t TRomcasterForm::RunScript(const std::function<int()>& nextChar) {
+  using Step = ScriptReader::Step;
+  ScriptReader reader(*this);
+  Step step = Step::Next;
   int c = 0;
-  while (ProgressForm->CancelRequested == 0 && (c = nextChar()) != EOF) {
-    if (c == '\n') {
-      pendingCr = false;
-      if (!endLine()) return stopped();
-      if (ScriptFinishRequested() == 1) break;
-      continue;
-    }
-    if (pendingCr && !take('\r')) return stopped();
-    pendingCr = c == '\r';
-    if (!pendingCr && !take(static_cast<char>(c))) return stopped();
-  }
-  if (c == EOF) {
-    if (pendingCr && !take('\r')) return stopped();
-    if (kind == Kind::Command && !endLine()) return stopped();
-  }
+  while (step == Step::Next && ProgressForm->CancelRequested == 0 && (c = nextChar()) != EOF)
+    step = reader.Feed(static_cast<char>(c));
+  if (step == Step::Stop || (c == EOF && !reader.EndOfFile())) return reader.Stopped();
 
   SetStatus(*this, QStringLiteral(" "));
   SetStatus(*this, ProgressForm->CancelRequested == 0

@@ -46,16 +46,16 @@ constexpr int TcpBlockPauseMs = 61;
 constexpr int UploadCommandInterval = 14000;
 
 // One buffer for every block of every upload.
-std::array<char, BlockSize> blockBuffer{};
+std::array<char, BlockSize> BlockBuffer{};
 
-QString nameOf(const std::array<char, 300>& fileName) { return QString::fromLocal8Bit(fileName.data()); }
+QString NameOf(const std::array<char, 300>& fileName) { return QString::fromLocal8Bit(fileName.data()); }
 
 }  // namespace
 
 int32_t TRomcasterForm::get_file_checksum() {
   const ReadFile::Handle file = ReadFile::Open(FileName.data());
   if (!file) {
-    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + nameOf(FileName) +
+    Dialogs::ShowMessage(QStringLiteral("Error opening file ") + NameOf(FileName) +
                          QStringLiteral(". Unable to get file checksum"));
     return 0;
   }
@@ -84,81 +84,107 @@ void TRomcasterForm::SetLinkMenusVisible(bool visible) {
   Ethernet1->menuAction()->setVisible(visible);
 }
 
-void TRomcasterForm::UploadButtonClick() {
-  UploadIdle() = 0;
-  LinkLossReported = 0;
+// One upload of FileName: the open file, the link it goes over and its blocks.
+struct TRomcasterForm::UploadTransfer {
+  TRomcasterForm& form;
+  ReadFile::Handle file;
+  int32_t remainder = 0;  // the bytes after the last whole block
+  // A port lost during the transfer fails it: what is left goes nowhere.
+  bool serialAtStart = false;
+  // The file goes over one TCP connection: one that is lost or replaced
+  // during the transfer cannot have carried it whole. 0 over serial.
+  int connection = 0;
+
+  // False, and said so, when the file cannot be opened.
+  bool Open() {
+    if (!ReadFile::Open(form.FileName.data())) return CannotOpen();
+    form.BlockCount = form.FileSize / BlockSize;
+    remainder = form.FileSize - BlockSize * form.BlockCount;
+    file = ReadFile::Open(form.FileName.data());
+    return file ? true : CannotOpen();
+  }
+
   // The unit may have been told to expect the file: the run must not go on
   // and feed it the next commands as data.
-  const auto cannotOpen = [this] {
+  bool CannotOpen() const {
     UploadIdle() = 1;
     ProgressForm->CancelRequested = 1;
-    Dialogs::ShowMessage(QStringLiteral("Error opening ") + nameOf(FileName) + QStringLiteral(".\r"));
-  };
-  if (!ReadFile::Open(FileName.data())) return cannotOpen();
-  BlockCount = FileSize / BlockSize;
-  const int32_t remainder = FileSize - BlockSize * BlockCount;
-  const ReadFile::Handle file = ReadFile::Open(FileName.data());
-  if (!file) return cannotOpen();
-
-  SetLinkMenusVisible(false);
-  // A port lost during the transfer fails it: what is left goes nowhere.
-  const bool serialAtStart = ApdComPort1->Open();
-  const auto portLost = [&] { return serialAtStart && SerialPortLost(); };
-  if (ApdComPort1->Open()) {
-    ApdComPort1->FlushInBuffer();
-    ApdComPort1->FlushOutBuffer();
-    ApdComPort1->ProcessCommunications();
+    Dialogs::ShowMessage(QStringLiteral("Error opening ") + NameOf(form.FileName) + QStringLiteral(".\r"));
+    return false;
   }
-  ProgressForm->ShowProgressForm(BlockCount, this);
-  Sleep(100);
 
-  // The file goes over one TCP connection: one that is lost or replaced
-  // during the transfer cannot have carried it whole.
-  const int connection = !ApdComPort1->Open() && ClientSocket1->Active() ? ClientSocket1->ConnectionCount() : 0;
-  const auto connectionLost = [&] {
-    return connection != 0 && (!ClientSocket1->Active() || ClientSocket1->ConnectionCount() != connection);
-  };
-  // A file that has become shorter since its checksum cannot fill the
-  // announced size: what was read goes out, and the upload counts as cancelled.
-  const auto sendFromFile = [&](int32_t count) {
-    const auto got = static_cast<int32_t>(std::fread(blockBuffer.data(), 1, static_cast<size_t>(count), file.get()));
-    Application::ProcessMessages();
-    SendByte(got, blockBuffer.data());
-    ProgressForm->StepIt();
-    if (got < count || portLost() || connectionLost()) ProgressForm->CancelRequested = 1;
-  };
-  if (BlockCount == 0) {
-    sendFromFile(remainder);
-  } else {
-    for (int32_t block = 0; block < BlockCount && ProgressForm->CancelRequested != 1; ++block) {
-      sendFromFile(BlockSize);
-      if (ApdComPort1->Open()) ApdComPort1->ProcessCommunications();
+  void Start() {
+    form.SetLinkMenusVisible(false);
+    serialAtStart = form.ApdComPort1->Open();
+    if (form.ApdComPort1->Open()) {
+      form.ApdComPort1->FlushInBuffer();
+      form.ApdComPort1->FlushOutBuffer();
+      form.ApdComPort1->ProcessCommunications();
+    }
+    ProgressForm->ShowProgressForm(form.BlockCount, &form);
+    Sleep(100);
+    const TClientSocket& socket = *form.ClientSocket1;
+    connection = !form.ApdComPort1->Open() && socket.Active() ? socket.ConnectionCount() : 0;
+  }
+
+  bool LinkLost() const {
+    const TClientSocket& socket = *form.ClientSocket1;
+    return (serialAtStart && form.SerialPortLost()) ||
+           (connection != 0 && (!socket.Active() || socket.ConnectionCount() != connection));
+  }
+
+  void SendBlocks() {
+    if (form.BlockCount == 0) return SendFromFile(remainder);
+    for (int32_t block = 0; block < form.BlockCount && ProgressForm->CancelRequested != 1; ++block) {
+      SendFromFile(BlockSize);
+      if (form.ApdComPort1->Open()) form.ApdComPort1->ProcessCommunications();
       Application::ProcessMessages();
     }
     if (ProgressForm->CancelRequested != 1 && remainder > 0) {
-      sendFromFile(remainder);
+      SendFromFile(remainder);
       Application::ProcessMessages();
     }
   }
 
-  ProgressForm->HideProgressForm(this);
-  SetLinkMenusVisible(true);
-  UploadIdle() = 1;
-
-  if (ProgressForm->CancelRequested == 1) {
-    Sleep(500);
+  // A file that has become shorter since its checksum cannot fill the
+  // announced size: what was read goes out, and the upload counts as cancelled.
+  void SendFromFile(int32_t count) {
+    const auto got = static_cast<int32_t>(std::fread(BlockBuffer.data(), 1, static_cast<size_t>(count), file.get()));
     Application::ProcessMessages();
-    Dialogs::ShowMessage(QStringLiteral("Upload cancelled/incomplete!!! Upload for ") + nameOf(FileName) +
-                         QStringLiteral(" section was incomplete."));
-  } else {
-    Sleep(PostUploadPauseMs());
+    form.SendByte(got, BlockBuffer.data());
+    ProgressForm->StepIt();
+    if (got < count || LinkLost()) ProgressForm->CancelRequested = 1;
   }
-  Application::ProcessMessages();
-  // A lost link gets the check too, which then reports it.
-  if (ApdComPort1->Open() || ClientSocket1->Active() || portLost() || connectionLost()) CheckPromptAfterUpload();
-  Application::ProcessMessages();
-  Application::ProcessMessages();
-  if (ClientSocket1->Active()) EthernetRetried() = 0;
+
+  void Finish() const {
+    ProgressForm->HideProgressForm(&form);
+    form.SetLinkMenusVisible(true);
+    UploadIdle() = 1;
+    if (ProgressForm->CancelRequested == 1) {
+      Sleep(500);
+      Application::ProcessMessages();
+      Dialogs::ShowMessage(QStringLiteral("Upload cancelled/incomplete!!! Upload for ") + NameOf(form.FileName) +
+                           QStringLiteral(" section was incomplete."));
+    } else {
+      Sleep(PostUploadPauseMs());
+    }
+    Application::ProcessMessages();
+    // A lost link gets the check too, which then reports it.
+    if (form.ApdComPort1->Open() || form.ClientSocket1->Active() || LinkLost()) form.CheckPromptAfterUpload();
+    Application::ProcessMessages();
+    Application::ProcessMessages();
+    if (form.ClientSocket1->Active()) EthernetRetried() = 0;
+  }
+};
+
+void TRomcasterForm::UploadButtonClick() {
+  UploadIdle() = 0;
+  LinkLossReported = 0;
+  UploadTransfer transfer{*this, nullptr};
+  if (!transfer.Open()) return;
+  transfer.Start();
+  transfer.SendBlocks();
+  transfer.Finish();
 }
 
 void TRomcasterForm::CheckPromptAfterUpload() {
