@@ -48,7 +48,7 @@ std::optional<int> PortNumber(const QString& text) {
 
 using ClientSocketUnit::Connecting;
 
-TClientSocketForm::TClientSocketForm(QWidget* owner) : QWidget(owner), ui(new Ui::TClientSocketForm) {
+TClientSocketForm::TClientSocketForm(QWidget* owner) : QWidget(owner), ui(new Ui::ClientSocketForm) {
   ui->setupUi(this);
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

@@ -9,7 +9,7 @@ class QCloseEvent;
 class QShowEvent;
 
 namespace Ui {
-class TClientSocketForm;
+class ClientSocketForm;
 }
 
 class TClientSocketForm : public QWidget {
@@ -18,7 +18,7 @@ class TClientSocketForm : public QWidget {
   explicit TClientSocketForm(QWidget* owner = nullptr);
   ~TClientSocketForm() override;
 
-  Ui::TClientSocketForm* ui;
+  Ui::ClientSocketForm* ui;
 
   // The four address fields and the port field, as decimal text.
   void SetAddress(const std::array<int, 4>& address);

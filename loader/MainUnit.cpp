@@ -179,7 +179,7 @@ void ResetModuleData() {
 }
 }  // namespace MainUnit
 
-TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::TRomcasterForm) {
+TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::RomcasterForm) {
   // The program creates this window before anything else runs, so its
   // module data starts here as at program start.
   ResetModuleData();

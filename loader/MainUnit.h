@@ -19,7 +19,7 @@ class TClientSocket;
 class TTimer;
 
 namespace Ui {
-class TRomcasterForm;
+class RomcasterForm;
 }
 
 class TRomcasterForm : public QMainWindow {
@@ -29,7 +29,7 @@ class TRomcasterForm : public QMainWindow {
   ~TRomcasterForm() override;
 
   // Controls of the form description.
-  Ui::TRomcasterForm* ui;
+  Ui::RomcasterForm* ui;
   TAdTerminal* AdTerminal1;
   QMenu* Ethernet1;
   QMenu* ConfigMenu;

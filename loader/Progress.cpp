@@ -10,7 +10,7 @@
 
 TProgressForm* ProgressForm = nullptr;
 
-TProgressForm::TProgressForm(QWidget* owner) : QWidget(owner), ui(new Ui::TProgressForm) {
+TProgressForm::TProgressForm(QWidget* owner) : QWidget(owner), ui(new Ui::ProgressForm) {
   ui->setupUi(this);
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   QFont f = font();

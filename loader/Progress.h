@@ -4,7 +4,7 @@
 #include <cstdint>
 
 namespace Ui {
-class TProgressForm;
+class ProgressForm;
 }
 
 class TProgressForm : public QWidget {
@@ -13,7 +13,7 @@ class TProgressForm : public QWidget {
   explicit TProgressForm(QWidget* owner = nullptr);
   ~TProgressForm() override;
 
-  Ui::TProgressForm* ui;
+  Ui::ProgressForm* ui;
   int32_t CancelRequested = 0;
 
   // Clears CancelRequested and shows the upload of the main window's

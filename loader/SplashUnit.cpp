@@ -31,7 +31,7 @@ void SetCaptions(const QString& main, const QString& progress) {
 
 }  // namespace
 
-TSplashForm::TSplashForm(QWidget* owner) : QWidget(owner), ui(new Ui::TSplashForm) {
+TSplashForm::TSplashForm(QWidget* owner) : QWidget(owner), ui(new Ui::SplashForm) {
   Q_INIT_RESOURCE(SplashForm);
   ui->setupUi(this);
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -9,7 +9,7 @@
 class QShowEvent;
 
 namespace Ui {
-class TSplashForm;
+class SplashForm;
 }
 
 class TSplashForm : public QWidget {
@@ -18,7 +18,7 @@ class TSplashForm : public QWidget {
   explicit TSplashForm(QWidget* owner = nullptr);
   ~TSplashForm() override;
 
-  Ui::TSplashForm* ui;
+  Ui::SplashForm* ui;
 
   // Where the second brand's picture is read from.
   static inline const QString DefaultZLBPicture = QStringLiteral(":/forms/ZLBImage.jpg");

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes forms/RomcasterForm.ui: the loader's main window with its menu
-families (sixteen COM items, seven baud items, the colour items). The
-committed .ui is the source of truth; run this only to regenerate it, then
-review the diff.
+families (sixteen COM items, seven baud items, the colour items). This
+script is the source of the form: change the window here, regenerate the
+.ui and commit both; the forms check fails when they differ.
 
     tools/gen_romcaster_form.py forms/RomcasterForm.ui
 """
@@ -14,6 +14,8 @@ COM_ITEMS = [("COM1Menu", "COM1MenuClick"), ("COM2Menu", "COM2MenuClick")] + \
     [(f"COM3{i}", f"COM3{i}Click") for i in range(1, 7)] + \
     [("COM91", "COM91Click"), ("COM101", "COM101Click")] + \
     [(f"COM1{i}1", f"COM1{i}1Click") for i in range(1, 7)]
+# The window's object name: the name of its one instance.
+FORM = "RomcasterForm"
 BAUDS = [1200, 2400, 9600, 19200, 38400, 57600, 115200]
 COLOURS = ["Black", "Red", "Green", "Blue", "White"]
 
@@ -148,10 +150,10 @@ conn_xml = ""
 slots = []
 for sender, signal, slot in connections:
     conn_xml += (f'<connection><sender>{sender}</sender><signal>{signal}</signal>'
-                 f'<receiver>TRomcasterForm</receiver><slot>{slot}()</slot></connection>')
+                 f'<receiver>{FORM}</receiver><slot>{slot}()</slot></connection>')
     slots.append(f"{slot}()")
 conn_xml += ('<connection><sender>AdTerminal1</sender><signal>KeyPress(char&amp;)</signal>'
-             '<receiver>TRomcasterForm</receiver><slot>AdTerminal1KeyPress(char&amp;)</slot></connection>')
+             f'<receiver>{FORM}</receiver><slot>AdTerminal1KeyPress(char&amp;)</slot></connection>')
 slots.append("AdTerminal1KeyPress(char&amp;)")
 
 custom = ""
@@ -161,8 +163,8 @@ for cls, base, header in [("TApdStatusLight", "QWidget", "TApdStatusLight.h"),
     custom += (f"<customwidget><class>{cls}</class><extends>{base}</extends>"
                f"<header>{header}</header></customwidget>")
 
-ui = ('<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0"><class>TRomcasterForm</class>'
-      '<widget class="QMainWindow" name="TRomcasterForm">' + geometry(0, 0, 527, 447)
+ui = (f'<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0"><class>{FORM}</class>'
+      f'<widget class="QMainWindow" name="{FORM}">' + geometry(0, 0, 527, 447)
       + string("windowTitle", "Quorin Research Inc. :- Romcaster")
       + font("MS Sans Serif")
       + central + menubar + statusbar + action_xml + '</widget>'

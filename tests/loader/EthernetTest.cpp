@@ -97,7 +97,7 @@ class Ethernet : public LinkedFixture {
     QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [this](const QString& t) { statuses << t; });
   }
 
-  Ui::TClientSocketForm& dialog() { return *ClientSocketForm->ui; }
+  Ui::ClientSocketForm& dialog() { return *ClientSocketForm->ui; }
   TClientSocket& socket() { return *RomcasterForm->ClientSocket1; }
 
   // "Communication" > "Ethernet" > "Connect", then the dialog's Connect button.

@@ -86,7 +86,7 @@ class LoaderFixture : public ::testing::Test {
     return form;
   }
 
-  Ui::TRomcasterForm& ui() { return *RomcasterForm->ui; }
+  Ui::RomcasterForm& ui() { return *RomcasterForm->ui; }
   QString status() { return ui().InfoStatusBar->simpleText(); }
 
   // Pumps until the condition holds or timeoutMs (real) have passed.

@@ -46,7 +46,7 @@ class Splash : public LoaderFixture {
     TSplashForm::ZLBPictureFile = TSplashForm::DefaultZLBPicture;
     LoaderFixture::TearDown();
   }
-  Ui::TSplashForm& splash() { return *SplashForm->ui; }
+  Ui::SplashForm& splash() { return *SplashForm->ui; }
 };
 
 class Brand : public Splash, public ::testing::WithParamInterface<BrandCase> {};

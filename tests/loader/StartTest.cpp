@@ -343,6 +343,16 @@ TEST_F(StartTest, NoLabelOfAnyWindowCutsItsText) {
   ProgressForm->HideProgressForm(nullptr);
 }
 
+// Each window carries the name of its one instance.
+TEST_F(StartTest, WindowsAreNamedByTheirInstance) {
+  TRomcasterForm& form = create();
+  const std::pair<QWidget*, const char*> windows[] = {{&form, "RomcasterForm"},
+                                                      {ProgressForm, "ProgressForm"},
+                                                      {SplashForm, "SplashForm"},
+                                                      {ClientSocketForm, "ClientSocketForm"}};
+  for (const auto& [window, name] : windows) EXPECT_EQ(window->objectName().toStdString(), name);
+}
+
 // The terminal's background as drawn, chosen from the Background Color menu.
 TEST_F(StartTest, BackgroundColourItemsDrawTheirColourExactly) {
   TRomcasterForm& form = create();

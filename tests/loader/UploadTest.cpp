@@ -88,7 +88,7 @@ TEST_F(Upload, ChecksumSizeAndCommandLine) {
 
 TEST_F(Upload, TheProgressWindowStartsHidden) {
   create();
-  const Ui::TProgressForm& p = *ProgressForm->ui;
+  const Ui::ProgressForm& p = *ProgressForm->ui;
   EXPECT_TRUE(ProgressForm->isHidden());
   EXPECT_EQ(ProgressForm->windowTitle(), "Quorin Research Inc. :- File Upload Progress");
   EXPECT_EQ(ProgressForm->size(), QSize(430, 123));
@@ -117,7 +117,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
       values.push_back(v);
       if (values.size() > 1) return;
       // Seen while the transfer runs.
-      const Ui::TProgressForm& p = *ProgressForm->ui;
+      const Ui::ProgressForm& p = *ProgressForm->ui;
       EXPECT_TRUE(ProgressForm->isVisible());
       EXPECT_EQ(bar()->maximum(), c.maximum);
       EXPECT_EQ(p.BlockNameLabel->text(), "fw.bin");
