@@ -1,3 +1,5 @@
+// The loader's start: the port it finds, unattended runs and their exit codes,
+// closing, the main window, its Terminal menu and the labels of every window.
 #include <QAction>
 #include <QImage>
 #include <QMenu>
