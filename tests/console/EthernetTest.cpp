@@ -94,15 +94,6 @@ std::array<uint8_t, 4> PartsOf(const std::string& address) {
   return parts;
 }
 
-// The nineteen queries of a full status read, in order.
-std::vector<QByteArray> FullRead() {
-  std::vector<QByteArray> lines = {"MINFOVX\r", "OINFOVX\r", "OPINFOVX\r"};
-  for (int n = 0; n < 8; ++n) lines.push_back("PINFOVX " + QByteArray::number(n) + "\r");
-  lines.push_back("GINFOVX\r");
-  for (int n = 0; n < 8; ++n) lines.push_back("PGINFOVX " + QByteArray::number(n) + "\r");
-  return lines;
-}
-
 std::vector<QByteArray> ProbeAndFullRead() {
   std::vector<QByteArray> lines = {"\r"};
   for (const QByteArray& line : FullRead()) lines.push_back(line);
@@ -111,11 +102,6 @@ std::vector<QByteArray> ProbeAndFullRead() {
 
 // The marker and the header byte that begin a status payload.
 QByteArray Framed() { return QByteArray("\x01\x00", 2); }
-
-template <class T>
-QByteArray Bytes(const T& record) {
-  return emu::SwitcherState::bytesOf(record);
-}
 
 QByteArray FileBytes(const char* name) {
   QFile file(name);
