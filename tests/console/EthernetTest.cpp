@@ -950,15 +950,27 @@ TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverTcpIsPutBack) { Expec
 
 TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverRS232IsPutBack) { ExpectChoicePutBackDuringRead(false); }
 
-TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnection) {
+// The window's close box, answered Yes: the connection is closed and the
+// program ends.
+TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgram) {
   Start();
   EmulatedSwitcher& tcp = OwnSwitcher();
   ConnectTo(tcp);
+  bool activeAtEnd = true;
+  Process::SetEndHandler([&](int code) {
+    endRequests.push_back(code);
+    activeAtEnd = form->ClientSocket1->Active();
+  });
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
-  form->Exit1->trigger();
-  TestResponder::instance().takeBoxes();
-  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_TRUE(form->close());
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Are you sure you want to exit this application?");
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+  EXPECT_FALSE(activeAtEnd);
+  EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_TRUE(tcp.lines().empty());  // nothing more went out
 }
 
 TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {
