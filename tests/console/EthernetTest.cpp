@@ -94,15 +94,6 @@ std::array<uint8_t, 4> PartsOf(const std::string& address) {
   return parts;
 }
 
-// The nineteen queries of a full status read, in order.
-std::vector<QByteArray> FullRead() {
-  std::vector<QByteArray> lines = {"MINFOVX\r", "OINFOVX\r", "OPINFOVX\r"};
-  for (int n = 0; n < 8; ++n) lines.push_back("PINFOVX " + QByteArray::number(n) + "\r");
-  lines.push_back("GINFOVX\r");
-  for (int n = 0; n < 8; ++n) lines.push_back("PGINFOVX " + QByteArray::number(n) + "\r");
-  return lines;
-}
-
 std::vector<QByteArray> ProbeAndFullRead() {
   std::vector<QByteArray> lines = {"\r"};
   for (const QByteArray& line : FullRead()) lines.push_back(line);
@@ -111,11 +102,6 @@ std::vector<QByteArray> ProbeAndFullRead() {
 
 // The marker and the header byte that begin a status payload.
 QByteArray Framed() { return QByteArray("\x01\x00", 2); }
-
-template <class T>
-QByteArray Bytes(const T& record) {
-  return emu::SwitcherState::bytesOf(record);
-}
 
 QByteArray FileBytes(const char* name) {
   QFile file(name);
@@ -964,15 +950,27 @@ TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverTcpIsPutBack) { Expec
 
 TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverRS232IsPutBack) { ExpectChoicePutBackDuringRead(false); }
 
-TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnection) {
+// The window's close box, answered Yes: the connection is closed and the
+// program ends.
+TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgram) {
   Start();
   EmulatedSwitcher& tcp = OwnSwitcher();
   ConnectTo(tcp);
+  bool activeAtEnd = true;
+  Process::SetEndHandler([&](int code) {
+    endRequests.push_back(code);
+    activeAtEnd = form->ClientSocket1->Active();
+  });
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
-  form->Exit1->trigger();
-  TestResponder::instance().takeBoxes();
-  EXPECT_FALSE(form->ClientSocket1->Active());
+  EXPECT_TRUE(form->close());
+  const auto boxes = TestResponder::instance().takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Are you sure you want to exit this application?");
+  EXPECT_EQ(endRequests, std::vector<int>{0});
+  EXPECT_FALSE(activeAtEnd);
+  EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_TRUE(tcp.lines().empty());  // nothing more went out
 }
 
 TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTest>
 #include <cstring>
 
 #include "LabelFit.h"
@@ -201,26 +202,42 @@ TEST_F(MatrixFormTest, PagesAndPresetBoxStartAsDesigned) {
   EXPECT_LE(form->AdTerminal1->geometry().bottom(), form->Rs232GroupBox->geometry().top());
 }
 
-TEST_F(MatrixFormTest, EditorsTakeTheirDesignedLengths) {
+// Typed into, each editor keeps as many characters as its record holds;
+// a step row's edits take nothing until its row is enabled.
+TEST_F(MatrixFormTest, EditorsKeepAsManyTypedCharactersAsTheirRecordsHold) {
+  ShowWithoutConnecting();
+  // Typed over the edit's whole text.
+  const auto typed = [](TEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    return edit->text();
+  };
+  ChoosePage(*form, form->LabelTabSheet);
   for (int k = 0; k < 16; ++k) {
-    EXPECT_EQ(form->InputLabelEdits[k]->maxLength(), 6);
-    EXPECT_EQ(form->OutputLabelEdits[k]->maxLength(), 6);
+    SCOPED_TRACE(k + 1);
     EXPECT_EQ(form->InputLabelEdits[k]->text(), QString::number(k + 1));
     EXPECT_EQ(form->InputLabelCaptions[k]->text(), QStringLiteral("Input %1").arg(k + 1));
     EXPECT_EQ(form->OutputLabelCaptions[k]->text(), QStringLiteral("Output %1").arg(k + 1));
+    EXPECT_EQ(typed(form->InputLabelEdits[k], "Camera7"), "Camera");
+    EXPECT_EQ(typed(form->OutputLabelEdits[k], "Screen7"), "Screen");
   }
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(form->GroupLabelEdits[k]->maxLength(), 6);
-    EXPECT_EQ(form->PresetLabelEdits[k]->maxLength(), 6);
-    EXPECT_EQ(form->PresetSeqEdits[k]->maxLength(), 2);
-    EXPECT_EQ(form->PresetSeqEdits[k]->text(), QString::number(k + 1));
-    EXPECT_FALSE(form->PresetSeqEdits[k]->isEnabled());
-    EXPECT_EQ(form->PresetDelayEdits[k]->maxLength(), 4);
-    EXPECT_EQ(form->PresetDelayEdits[k]->text(), "3");
-    EXPECT_FALSE(form->PresetDelayEdits[k]->isEnabled());
-    EXPECT_FALSE(form->PresetSeqEnableCheckBoxes[k]->isChecked());
-    EXPECT_EQ(form->PresetSeqLabels[k]->text(), QStringLiteral("Seq %1").arg(k + 1));
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(typed(form->GroupLabelEdits[k], "Studio7"), "Studio");
+    EXPECT_EQ(typed(form->PresetLabelEdits[k], "Sunset1"), "Sunset");
   }
+  ChoosePage(*form, form->SequencingTabSheet);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(form->PresetSeqLabels[k]->text(), QStringLiteral("Seq %1").arg(k + 1));
+    EXPECT_FALSE(form->PresetSeqEnableCheckBoxes[k]->isChecked());
+    EXPECT_EQ(typed(form->PresetSeqEdits[k], "5"), QString::number(k + 1));
+    EXPECT_EQ(typed(form->PresetDelayEdits[k], "5"), "3");
+    form->PresetSeqEnableCheckBoxes[k]->click();
+    EXPECT_EQ(typed(form->PresetSeqEdits[k], "055"), "05");
+    EXPECT_EQ(typed(form->PresetDelayEdits[k], "99999"), "9999");
+  }
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   // The Labeling page's tab order: names, then the first three Reset
   // buttons, the preset names and their Reset button.
   const std::vector<QWidget*> order{
@@ -231,8 +248,6 @@ TEST_F(MatrixFormTest, EditorsTakeTheirDesignedLengths) {
     if (k == 1 || k == 3 || k == 8) continue;  // within a family
     EXPECT_EQ(NextTabStop(order[k]), order[k + 1]) << order[k]->objectName().toStdString();
   }
-  form->InputLabelEdit1->setText("1234567");
-  EXPECT_EQ(form->InputLabelEdit1->text(), "123456");
 }
 
 TEST_F(MatrixFormTest, MenusAndComponentsStartAsDesigned) {

@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
-#include <cstring>
+#include <QTest>
 
 #include "Displayunit.h"
 #include "Info.h"
@@ -15,13 +15,6 @@
 #include "TestResponder.h"
 
 namespace {
-
-template <typename Record>
-QByteArray Bytes(const Record& record) {
-  QByteArray out(sizeof record, '\0');
-  std::memcpy(out.data(), &record, sizeof record);
-  return out;
-}
 
 // A switcher state with something in every record.
 void FillState(emu::SwitcherState& s) {
@@ -85,10 +78,8 @@ TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws
             "- Click No");
   EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::YesNo);
 
-  std::vector<QByteArray> expected = {"\r", "\r", "MINFOVX\r", "OINFOVX\r", "OPINFOVX\r"};
-  for (int n = 0; n < 8; ++n) expected.push_back("PINFOVX " + QByteArray::number(n) + "\r");
-  expected.push_back("GINFOVX\r");
-  for (int n = 0; n < 8; ++n) expected.push_back("PGINFOVX " + QByteArray::number(n) + "\r");
+  std::vector<QByteArray> expected = {"\r", "\r"};  // two bare CRs before the read
+  for (const QByteArray& line : FullRead()) expected.push_back(line);
   EXPECT_EQ(sw.lines(), expected);
 
   EXPECT_EQ(Bytes(form->MatrixInfo), state.mainInfo());
@@ -324,14 +315,15 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
     uint8_t connected;
     const char* link;
   };
+  // The watchdog runs out on a clock fast enough for its 9 s to pass in 9 ms.
+  Clock::SetSpeedFactor(1000);
   for (const Case& c : {Case{0, 0, "Serial Port"}, Case{1, 0, "Ethernet"}, Case{0, 1, "Ethernet"}}) {
     EthernetConnecting = c.connecting;
     form->EthernetConnected = c.connected;
     SetReplyTimedOut(false);
     SetConnectTimedOut(false);
     form->Timer1->setEnabled(true);
-    form->Timer1Timer();
-    EXPECT_FALSE(form->Timer1->enabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->enabled(); }, 5000));
     EXPECT_TRUE(IsReplyTimedOut());
     EXPECT_TRUE(IsConnectTimedOut());
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),

@@ -4,6 +4,7 @@
 // (SwitcherOn) and drive the link themselves, or start the program against
 // one switcher on COM1 (StartConnected) and click the window's controls,
 // reading back both the window and that switcher (Unit).
+#include <QByteArray>
 #include <QColor>
 #include <QEventLoop>
 #include <QString>
@@ -18,6 +19,21 @@
 #include "EmulatedSwitcher.h"
 #include "MatrixFormFixture.h"
 #include "TApdComPort.h"
+
+// The nineteen queries of a full status read, in order, each with its CR.
+inline std::vector<QByteArray> FullRead() {
+  std::vector<QByteArray> lines = {"MINFOVX\r", "OINFOVX\r", "OPINFOVX\r"};
+  for (int n = 0; n < 8; ++n) lines.push_back("PINFOVX " + QByteArray::number(n) + "\r");
+  lines.push_back("GINFOVX\r");
+  for (int n = 0; n < 8; ++n) lines.push_back("PGINFOVX " + QByteArray::number(n) + "\r");
+  return lines;
+}
+
+// A state record's bytes as they go over the link.
+template <class Record>
+QByteArray Bytes(const Record& record) {
+  return emu::SwitcherState::bytesOf(record);
+}
 
 class SwitcherWindowTest : public MatrixFormTest {
  protected:

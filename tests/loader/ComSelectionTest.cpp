@@ -1,3 +1,5 @@
+// The loader's choice of COM port: the probe at start, the search over the
+// ports, the COM, None and Search items, the baud items and the Use COM box.
 #include <QAction>
 #include <QMenu>
 #include <QSerialPort>

@@ -1,3 +1,5 @@
+// The defaults file: its lines read within their limits, each value as its
+// line gives it, and the whole file applied to the window.
 #include <QAction>
 #include <QLineEdit>
 

@@ -226,7 +226,9 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
   EXPECT_EQ(connectionsReaching(1), 1);
   EXPECT_TRUE(takeBoxTexts().empty());
 
-  // A connect while connected changes nothing.
+  // A connect while connected changes nothing. No technician can ask for one
+  // (the dialog is hidden, its button and the menu item disabled); the
+  // program's own reconnect calls the handler, so it is called directly.
   ClientSocketForm->ConnectButtonClick();
   EXPECT_EQ(statuses.size(), 2);
   EXPECT_EQ(ClientSocketUnit::Connecting(), 0);

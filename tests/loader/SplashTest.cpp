@@ -1,4 +1,5 @@
 // The splash window's brand switch and its two pictures.
+#include <QSet>
 #include <QTest>
 #include <optional>
 
@@ -24,6 +25,14 @@ QByteArray secondPicture() {
   QFile f(TSplashForm::DefaultZLBPicture);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   return f.readAll();
+}
+
+// How many colours an image holds, counted up to a few.
+int ColoursIn(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height() && colours.size() < 4; ++y)
+    for (int x = 0; x < image.width() && colours.size() < 4; ++x) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
 }
 
 struct BrandCase {
@@ -185,8 +194,13 @@ TEST_F(Splash, ABrokenSecondPictureShowsNothingAndTheLoaderStartsAsUsual) {
     TSplashForm::ZLBPictureFile = QStringLiteral("broken.jpg");
     writeDefaults(withBrandLine(QByteArray("Brand=100")));
     TRomcasterForm& form = create();
+    // What shows is the second brand's empty window: no part of a picture,
+    // not the maker's picture in its place.
     EXPECT_TRUE(SplashForm->isVisible()) << name;
+    EXPECT_EQ(SplashForm->size(), QSize(800, 700)) << name;
+    EXPECT_TRUE(splash().QNTImage->isHidden()) << name;
     EXPECT_TRUE(splash().ZLBImage->pixmap().isNull()) << name;
+    EXPECT_EQ(ColoursIn(SplashForm->grab().toImage()), 1) << name;
     EXPECT_EQ(form.windowTitle(), "ZLB :- Romcaster") << name;
     form.show();
     EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11") << name;

@@ -1,14 +1,18 @@
+// The loader's start: the port it finds, unattended runs and their exit codes,
+// closing, the main window, its Terminal menu and the labels of every window.
 #include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QSerialPort>
 #include <QTest>
+#include <cstring>
 
 #include "Colors.h"
 #include "DrawnColour.h"
 #include "LabelFit.h"
 #include "LoaderFixture.h"
 #include "TAdTerminal.h"
+#include "ui_ProgressForm.h"
 
 namespace {
 const QByteArray EthernetOnly =
@@ -329,17 +333,29 @@ TEST_F(StartTest, TheTerminalShowsTheUnitsEchoOnTheChosenBackground) {
   form.grab().save(QStringLiteral(SCREENSHOT_DIR "/RomcasterForm.png"));
 }
 
+// With the widest texts the windows show: a file deep in its folders shows
+// the end of its path, its name whole.
 TEST_F(StartTest, NoLabelOfAnyWindowCutsItsText) {
   TRomcasterForm& form = create();
   ui().VersionLabel->setText(QStringLiteral("Version : 1.11"));  // as the start sets it
   ui().ComNumberLabel->setText(QStringLiteral("16"));
-  std::snprintf(form.FileName.data(), form.FileName.size(), "../firmware/big.bin");
+  const char* const path =
+      "../firmware-releases/vextral-hd-sdi-16x16/loader-images/2026-12-15-release-candidate-build-0042/signed/"
+      "vx_hdsdi_main_v2.1.7.bin";
+  ASSERT_GE(std::strlen(path), 120u);
+  std::snprintf(form.FileName.data(), form.FileName.size(), "%s", path);
+  ASSERT_STREQ(form.FileName.data(), path);
   std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "0x8000000");
   form.FileChecksum = 0xfffe;
   form.FileSize = 1048576;
   ProgressForm->ShowProgressForm(524, nullptr);  // as an upload of that file shows it
   for (QWidget* window : std::initializer_list<QWidget*>{&form, ProgressForm, SplashForm, ClientSocketForm})
     EXPECT_EQ(ClippedLabels(window), std::vector<std::string>{}) << window->objectName().toStdString();
+  const QString shown = ProgressForm->ui->BlockNameLabel->text();
+  EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("/vx_hdsdi_main_v2.1.7.bin"))) << shown.toStdString();
+  EXPECT_EQ(ProgressForm->ui->FileSizeLabel->text(), "1048576");
+  EXPECT_EQ(ProgressForm->ui->ChecksumLabel->text(), "FFFE");
   ProgressForm->HideProgressForm(nullptr);
 }
 

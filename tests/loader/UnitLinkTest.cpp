@@ -1,3 +1,5 @@
+// The link to the unit over serial and TCP: commands sent, replies collected
+// up to the prompt, the watchdog, output outside an exchange, typed keys.
 #include <QTest>
 #include <cstring>
 
@@ -109,9 +111,9 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
 
 TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   TRomcasterForm& form = create();
+  // The watchdog runs out on the sped-up clock (15 s in 0.3 s).
   form.CommandTimer->setEnabled(true);
-  form.CommandTimerTimer();
-  EXPECT_FALSE(form.CommandTimer->enabled());
+  ASSERT_TRUE(pumpUntil([&] { return !form.CommandTimer->enabled(); }));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
   EXPECT_EQ(form.MessageText,

@@ -46,11 +46,15 @@ class Upload : public LinkedFixture {
     ASSERT_EQ(form.get_file_checksum(), 1);
   }
 
-  // Announces fw.bin to a unit in its loader mode and transfers it.
-  void announceAndTransfer() {
-    RomcasterForm->FormatUploadCommand();
-    RomcasterForm->SendPendingCmd();
-    RomcasterForm->UploadButtonClick();
+  // Uploads fw.bin to the unit as a script's _LD does: the only way a
+  // technician starts an upload (the Upload button stays hidden).
+  int uploadByScript() { return runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n"); }
+
+  // The unit stops answering once the first block is out.
+  void silentAfterTheFirstBlock() {
+    QObject::connect(bar(), &QProgressBar::valueChanged, [this](int v) {
+      if (v == 1) unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
+    });
   }
 
   QProgressBar* bar() { return ProgressForm->ui->FileProgressBar; }
@@ -99,7 +103,10 @@ TEST_F(Upload, TheProgressWindowStartsHidden) {
   EXPECT_EQ(p.FileProgressBar->maximum(), 100);
   EXPECT_TRUE(p.CancelButton->isHidden());
   EXPECT_FALSE(p.CancelButton->isEnabled());
-  ProgressForm->CancelButtonClick();
+  // No technician can press Cancel (it stays hidden and disabled, also while
+  // the blocks go out); enabled here only to see what it is bound to.
+  p.CancelButton->setEnabled(true);
+  p.CancelButton->click();
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
 }
 
@@ -124,6 +131,8 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
       EXPECT_EQ(p.FileSizeLabel->text(), QString::number(c.size));
       EXPECT_EQ(p.ChecksumLabel->text(), QString::number(sum16(pattern(c.size)), 16).toUpper());
       EXPECT_EQ(p.LoadAddressLabel->text(), "8000");
+      EXPECT_TRUE(p.CancelButton->isHidden());
+      EXPECT_FALSE(p.CancelButton->isEnabled());
       EXPECT_EQ(MainUnit::UploadIdle(), 0);
       EXPECT_FALSE(form.ConfigMenu->menuAction()->isVisible());
       EXPECT_FALSE(form.Ethernet1->menuAction()->isVisible());
@@ -245,13 +254,12 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
 
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
-  unit->with([](emu::LoaderUnitProtocol& p) {
-    p.loaderMode = true;
-    p.silent = true;
-  });
-  prepare(pattern(3000));
-  announceAndTransfer();
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  writeFile("fw.bin", pattern(3000));
+  silentAfterTheFirstBlock();
+  EXPECT_EQ(uploadByScript(), 1);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{NoPromptAfterUpload});
+  EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
   ASSERT_EQ(unit->uploads().size(), 1u);
@@ -260,16 +268,18 @@ TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
 
 TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   TRomcasterForm& form = linked();
-  unit->with([](emu::LoaderUnitProtocol& p) {
-    p.loaderMode = true;
-    p.silent = true;
+  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  writeFile("fw.bin", pattern(100));
+  // The line goes away at the first prompt wait after the data.
+  bool sent = false;
+  QObject::connect(bar(), &QProgressBar::valueChanged, [&](int v) { sent = sent || v == 1; });
+  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [&] {
+    if (sent) unit->hangUp();
   });
-  prepare(pattern(100));
-  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [this] { unit->hangUp(); });
   // The lost line fails the exchange at once: no connect through the Ethernet
   // dialog is tried in its place (nothing listens at this address anyway).
   ClientSocketForm->SetAddress({127, 0, 0, 14});
-  announceAndTransfer();
+  uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{NoPromptAfterUpload, "Error! Communications lost."}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_FALSE(form.ApdComPort1->Open());
@@ -312,11 +322,11 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
 TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  prepare(pattern(4500));
+  writeFile("fw.bin", pattern(4500));
   QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
     if (v == 1) ProgressForm->CancelRequested = 1;
   });
-  announceAndTransfer();
+  uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   const auto up = unit->uploads().at(0);
@@ -329,19 +339,21 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
   TRomcasterForm& form = linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   form.ApdComPort1->setOutSize(1000);
-  prepare(pattern(4500));
-  announceAndTransfer();
+  writeFile("fw.bin", pattern(4500));
+  uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Error! Communications Port Output Buffer Overflow. Cancel upload.",
                                                   Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(unit->uploads().at(0).received, 3);  // only the prompt check's CRs
 }
 
 TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
-  linked();
+  TRomcasterForm& form = linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  prepare(pattern(4500));
-  writeFile("fw.bin", pattern(2500));
-  announceAndTransfer();
+  writeFile("fw.bin", pattern(4500));
+  // The file shrinks after _LF has taken its size: during the prompt check
+  // before the upload.
+  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [] { writeFile("fw.bin", pattern(2500)); });
+  uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(unit->uploads().at(0).received, 2503);
   EXPECT_TRUE(unit->received().endsWith(pattern(2500) + "\r\r\r"));

@@ -1,3 +1,6 @@
+// The platform's controls and services: the radio group, page control and
+// colour controls, the sped-up clock, the dialog seam, escaped exceptions and
+// the forms' fonts.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>

@@ -1,3 +1,5 @@
+// The edit control's Exit and KeyPress events, as typing and moving the
+// focus raise them.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>

@@ -1,3 +1,5 @@
+// Whole-file saves (a new file's permissions and an old one's, a save through
+// a link) and plain-file reads within their limit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,3 +1,5 @@
+// The emulated loader unit: its modes and prompts, the uploads it counts and
+// sums, its hang-up switches, and the same over loopback TCP.
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
