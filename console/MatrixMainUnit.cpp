@@ -11,6 +11,7 @@
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "Labelunit.h"
+#include "LinkData.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
 #include "Process.h"

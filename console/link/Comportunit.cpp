@@ -29,7 +29,8 @@ struct SerialLinkData {
 
 SerialLinkData SerialLink;
 
-// The fields by their own names, and the shared command buffer.
+// The code below calls the fields, and the shared command buffer, by their
+// own names.
 int32_t& PromptTimeoutTicks = SerialLink.PromptTimeoutTicks;
 bool& SerialConnected = SerialLink.SerialConnected;
 int32_t& LastResult = SerialLink.LastResult;
