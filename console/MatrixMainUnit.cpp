@@ -11,10 +11,10 @@
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "Labelunit.h"
+#include "LinkData.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
 #include "Process.h"
-#include "Readparsestatusunit.h"
 #include "TAdTerminal.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
@@ -23,10 +23,6 @@
 #include "TTimer.h"
 
 TMatrixForm* MatrixForm = nullptr;
-int32_t EthernetConnecting = 0;
-int32_t ReplyLength = 0;
-bool IgnoreModeClick = false;
-bool NoIPAddressRevert = false;
 
 namespace {
 
@@ -53,9 +49,16 @@ void CollectFamily(std::array<Control*, N>& family, QObject* form, const char* n
 TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, Owner)) {
   // The program creates this window before anything else runs, so the
   // command link's module data starts here as at program start.
+  ResetLinkData();
   ResetSerialLinkData();
-  ResetStatusQueryData();
-  ReplyLength = 0;
+  ResetConnectData();
+  SetUpForm();
+  CollectControlFamilies();
+  CreateComponents();
+  SetStartState();
+}
+
+void TMatrixForm::SetUpForm() {
   Q_INIT_RESOURCE(MatrixForm);
   setupUi(this);
   // Fixed single border: system menu and minimize box, no maximize.
@@ -68,7 +71,9 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - frameGeometry().center());
   OpenCOM1->setDefaultAction(COM11);
+}
 
+void TMatrixForm::CollectControlFamilies() {
   CollectFamily(OutputButtons, this, "OutputButton");
   CollectFamily(VideoLabels, this, "VideoLabel");
   CollectFamily(ReclockerCheckBoxes, this, "ReclockerCheckBox");
@@ -88,32 +93,17 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   CollectFamily(PresetDelayEdits, this, "PresetDelayEdit");
   CollectFamily(PresetSeqEnableCheckBoxes, this, "PresetSeqEnableCheckBox");
   LimitNameEdits();
+}
 
+void TMatrixForm::CreateComponents() {
   // The terminal is as tall as its rows, whatever the font.
   AdTerminal1->setFixedHeight(AdTerminal1->sizeHint().height());
 
   Timer1 = new TTimer(this, 9000, false);
-  connect(Timer1, SIGNAL(OnTimer()), this, SLOT(Timer1Timer()));
+  connect(Timer1, &TTimer::OnTimer, this, &TMatrixForm::Timer1Timer);
   PresetSeqTimer = new TTimer(this, 500, false);
-  connect(PresetSeqTimer, SIGNAL(OnTimer()), this, SLOT(PresetSeqTimerTimer()));
-  ApdComPort1 = new TApdComPort(this);
-  ApdComPort1->setBaud(57600);
-  ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
-  ApdComPort1->setBufferFull(3686);
-  ApdComPort1->setBufferResume(409);
-  connect(ApdComPort1, SIGNAL(OnPortOpen()), this, SLOT(ApdComPort1PortOpen()));
-  connect(ApdComPort1, SIGNAL(OnPortClose()), this, SLOT(ApdComPort1PortClose()));
-  connect(ApdComPort1, SIGNAL(OnTriggerAvail(int)), this, SLOT(ApdComPort1TriggerAvail(int)));
-  connect(ApdComPort1, &TApdComPort::OnHangUp, this, &TMatrixForm::ApdComPort1HangUp);
-  // After the reply assembly: the terminal shows only what that leaves.
-  AdTerminal1->setComPort(ApdComPort1);
-  ApdSLController1 = new TApdSLController(this);
-  ApdSLController1->setComPort(ApdComPort1);
-  ApdSLController1->setCTSLight(ApdStatusLight2);
-  ApdSLController1->setDCDLight(ApdStatusLight3);
-  ApdSLController1->setRXDLight(ApdStatusLight4);
-  ApdSLController1->setTXDLight(ApdStatusLight5);
-  ApdSLController1->setDSRLight(ApdStatusLight6);
+  connect(PresetSeqTimer, &TTimer::OnTimer, this, &TMatrixForm::PresetSeqTimerTimer);
+  CreateComPort();
   ClientSocket1 = new TClientSocket(this);
   ClientSocket1->ClientType = ctBlocking;
   ClientSocket1->Port = 23;
@@ -130,12 +120,34 @@ TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, 
   LMDAboutDlg1->Description = QStringLiteral("Minimum resolution required is 1024x768.");
   OpenConfigDialog.owner = this;
   SaveConfigDialog.owner = this;
+}
 
+// The serial port with its events, the terminal on it and the line lights.
+void TMatrixForm::CreateComPort() {
+  ApdComPort1 = new TApdComPort(this);
+  ApdComPort1->setBaud(57600);
+  ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
+  ApdComPort1->setBufferFull(3686);
+  ApdComPort1->setBufferResume(409);
+  connect(ApdComPort1, &TApdComPort::OnPortOpen, this, &TMatrixForm::ApdComPort1PortOpen);
+  connect(ApdComPort1, &TApdComPort::OnPortClose, this, &TMatrixForm::ApdComPort1PortClose);
+  connect(ApdComPort1, &TApdComPort::OnTriggerAvail, this, &TMatrixForm::ApdComPort1TriggerAvail);
+  connect(ApdComPort1, &TApdComPort::OnHangUp, this, &TMatrixForm::ApdComPort1HangUp);
+  // After the reply assembly: the terminal shows only what that leaves.
+  AdTerminal1->setComPort(ApdComPort1);
+  ApdSLController1 = new TApdSLController(this);
+  ApdSLController1->setComPort(ApdComPort1);
+  ApdSLController1->setCTSLight(ApdStatusLight2);
+  ApdSLController1->setDCDLight(ApdStatusLight3);
+  ApdSLController1->setRXDLight(ApdStatusLight4);
+  ApdSLController1->setTXDLight(ApdStatusLight5);
+  ApdSLController1->setDSRLight(ApdStatusLight6);
+}
+
+void TMatrixForm::SetStartState() {
   Busy = 1;
   SerialPortOpen = 0;
   EthernetConnecting = 0;
-  IgnoreModeClick = false;
-  NoIPAddressRevert = false;
   EthernetConnected = 0;
   EthernetLinkLost = 0;
   LMDAboutDlg1->Version = QStringLiteral("Version ") + GuiVersion;

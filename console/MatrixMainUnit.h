@@ -56,11 +56,12 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   std::array<QCheckBox*, 8> PresetSeqEnableCheckBoxes;
 
   // ---- State (zero until the constructor sets it) ----
-  uint8_t SerialPortOpen = 0;     // written by the port's open and close events
-  uint8_t SerialLinkLost = 0;     // the port hung up and has not been opened since
-  uint8_t EthernetConnected = 0;  // the TCP connection to the switcher is up
-  uint8_t EthernetLinkLost = 0;   // the switcher closed the TCP connection; no link made since
-  int16_t NumOutputs = 0;         // 8 or 16, from the model
+  uint8_t SerialPortOpen = 0;      // written by the port's open and close events
+  uint8_t SerialLinkLost = 0;      // the port hung up and has not been opened since
+  int32_t EthernetConnecting = 0;  // a TCP connect attempt of the mode choice runs
+  uint8_t EthernetConnected = 0;   // the TCP connection to the switcher is up
+  uint8_t EthernetLinkLost = 0;    // the switcher closed the TCP connection; no link made since
+  int16_t NumOutputs = 0;          // 8 or 16, from the model
   int16_t NumInputs = 0;
   MatrixInfoRecord MatrixInfo{};
   RouteTableRecord RouteTable{};
@@ -101,7 +102,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void RestoreGroupingFromConfig();
   void RestoreRoutesFromConfig();
 
-  // Connection management (link/Connectunit.cpp).
+  // Connection management (Connectunit.cpp).
   int32_t ConnectOnComPort(int32_t port);
   void CheckComMenuItem(bool checked);
   void ReadIPSaveFile();
@@ -145,7 +146,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void ReclockerCheckBox13Click(); void ReclockerCheckBox14Click(); void ReclockerCheckBox15Click(); void ReclockerCheckBox16Click();
   // clang-format on
 
-  // Connection management and the watchdog (link/Connectunit.cpp).
+  // Connection management and the watchdog (Connectunit.cpp).
   void FormShow();
   void ReadfromVextrals1Click();
   void SearchAllClick();
@@ -165,8 +166,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void ClientSocket1Read();
   void ClientSocket1Error(TClientSocket* Socket, int ErrorEvent, int& ErrorCode);
   void Timer1Timer();
-
-  // Serial reply assembly (link/Readparsestatusunit.cpp).
+  // Hands the waiting bytes to the serial reply assembly.
   void ApdComPort1TriggerAvail(int Count);
 
   // Names (Labelunit.cpp).
@@ -265,21 +265,28 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The constructor's steps (MatrixMainUnit.cpp).
+  void SetUpForm();
+  void CollectControlFamilies();
+  void CreateComponents();
+  void CreateComPort();
+  void SetStartState();
+
+  // Connection management (Connectunit.cpp).
+  void ResetConnectData();  // its module data back to its start values
   void ComItemClick(QAction* item, int32_t port);
   void ChooseSerialLink();
   void SetModeChoice(int index);
+  bool MayLeaveSerialLink();
+  bool TakeEthernetAddress();
+  bool OpenEthernetConnection();
+  void StartEthernetLink();
 
   bool shownBefore = false;
 };
 
 // The one main window, from before its constructor body runs to the end.
 extern TMatrixForm* MatrixForm;
-
-// The module's own data that other units share.
-extern int32_t EthernetConnecting;  // a TCP connect attempt runs
-extern int32_t ReplyLength;         // where the serial reply assembly writes next
-extern bool IgnoreModeClick;        // the program turns the mode choice back to Ethernet
-extern bool NoIPAddressRevert;      // the program turns it back to RS-232 for want of an address
 
 // The Busy convention of the guarded handlers: nothing happens while Busy is
 // held; otherwise Busy is held for the action.

@@ -21,6 +21,13 @@ QString Title();
 // Pumps the pending window messages once.
 void ProcessMessages();
 
+// Processes window messages until done() holds, sleeping while none come.
+// Something that runs meanwhile (a watchdog timer, an event) must end it.
+template <typename Done>
+void PumpUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // Runs the message loop until the main window closes; returns the exit code.
 int Run();
 

@@ -1,8 +1,7 @@
 #include "Comportunit.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <array>
+#include <QByteArray>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,45 +9,42 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "LinkWindow.h"
-#include "MatrixMainUnit.h"
 #include "Socketunit.h"
 #include "TApdComPort.h"
-#include "TApdSLController.h"
 #include "TClientSocket.h"
 #include "TTimer.h"
 
 namespace {
 
-std::array<char, CommandBufferSize> CommandBuffer{};
-char AppPromptChar = '#';
-int32_t PromptTimeoutTicks = 80;
-bool SerialConnected = false;
-int32_t LastResult = 0;
-bool ReplyTimedOut = false;
-bool ConnectTimedOut = false;
-std::array<uint8_t, ReplyBufferSize> ReplyBuffer{};
-bool Receiving = false;
-bool CommandGivenUp = false;
-
 constexpr int32_t NormalTicks = 80;
 constexpr int32_t ProbeTicks = 10;
 constexpr int32_t ResetTicks = 810;
 
+struct SerialLinkData {
+  int32_t PromptTimeoutTicks = NormalTicks;
+  bool SerialConnected = false;
+  int32_t LastResult = 0;
+  bool CommandGivenUp = false;
+};
+
+SerialLinkData SerialLink;
+
+// The code below calls the fields, and the shared command buffer, by their
+// own names.
+int32_t& PromptTimeoutTicks = SerialLink.PromptTimeoutTicks;
+bool& SerialConnected = SerialLink.SerialConnected;
+int32_t& LastResult = SerialLink.LastResult;
+bool& CommandGivenUp = SerialLink.CommandGivenUp;
+const std::span<char, CommandBufferSize> CommandBuffer = CommandBytes();
+
 enum class OverTcp { Reply, NoWait };
 
-TApdComPort* Port() { return MatrixForm->ApdComPort1; }
-
-// Processes window messages until done() holds; sleeps while nothing comes.
-// The watchdog Timer1 runs meanwhile and bounds every such wait.
-template <typename Done>
-void PumpUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
+TApdComPort* Port() { return LinkComPort(); }
 
 // The link the commands take: serial while that link is in use, else TCP
 // while it is up or since the switcher closed it. Only with neither (no
 // link made yet, or given up by the operator) do commands go nowhere unsaid.
-bool LinkInUse() { return SerialConnected || MatrixForm->EthernetConnected || MatrixForm->EthernetLinkLost; }
+bool LinkInUse() { return SerialConnected || IsEthernetConnected() || IsEthernetLinkLost(); }
 
 // Hands the command buffer to the link in use. A command that did not reach
 // the switcher over TCP is given up, and the operator is told.
@@ -80,12 +76,13 @@ void SendResetCommand(const char* text) {
   PromptTimeoutTicks = NormalTicks;
 }
 
-// Closes or opens the port and waits, pumping, for its event or the watchdog.
-void WaitForPortState(uint8_t open) {
-  ReplyTimedOut = false;
-  MatrixForm->Timer1->setEnabled(true);
-  PumpUntil([open] { return MatrixForm->SerialPortOpen == open || ReplyTimedOut; });
-  MatrixForm->Timer1->setEnabled(false);
+// Closes or opens the port and waits, pumping, for its event or the
+// watchdog, which bounds the wait.
+void WaitForPortState(bool open) {
+  SetReplyTimedOut(false);
+  LinkWatchdog()->setEnabled(true);
+  Application::PumpUntil([open] { return IsPortOpenReported() == open || IsReplyTimedOut(); });
+  LinkWatchdog()->setEnabled(false);
 }
 
 QString PortNote(int32_t port, const char* tail) {
@@ -133,16 +130,16 @@ int32_t OpenAndProbeComPort(int32_t port) {
 
   if (com->Open()) {
     com->setOpen(false);
-    WaitForPortState(0);
+    WaitForPortState(false);
   }
   com->setComNumber(port);
   // A close that was never confirmed leaves the port as it is.
-  if (MatrixForm->SerialPortOpen == 0) {
+  if (!IsPortOpenReported()) {
     if (!com->setOpen(true)) {
       Dialogs::ShowMessage(PortNote(port, " is not responding/being used by another application."));
       return ProbeCannotOpen;
     }
-    WaitForPortState(1);
+    WaitForPortState(true);
   }
 
   bool answered = SendAndAwaitPrompt("\r");
@@ -207,7 +204,7 @@ bool SendAndAwaitPrompt(const char* text) {
   ShowLinkStatus(QStringLiteral("Sending command...."));
   WriteSerial(text);
   EnableWindowPages(false);
-  const bool prompt = com->WaitForString(QByteArray(1, AppPromptChar), PromptTimeoutTicks, false, false);
+  const bool prompt = com->WaitForString(QByteArray(1, AppPrompt()), PromptTimeoutTicks, false, false);
   ShowLinkStatus(QString());
   EnableWindowPages(true);
   return prompt;
@@ -236,7 +233,7 @@ void RecoverSerialLink() {
     bool ask = LastResult < 0 || commandUnanswered;
     while (ask) {
       const Dialogs::Answer answer = Dialogs::MessageBox(
-          MatrixForm,
+          LinkBoxOwner(),
           QStringLiteral("Error! COM Port communication with Vextral has failed. Please check           the RS-232 "
                          "cable. Click OK to retry. Click Cancel to FAIL communications."),
           QStringLiteral("COM Port error"), Dialogs::Buttons::OkCancel);
@@ -254,60 +251,41 @@ void RecoverSerialLink() {
 }
 
 void QuerySerial() {
-  TMatrixForm* form = MatrixForm;
-  TApdComPort* com = form->ApdComPort1;
+  TApdComPort* com = Port();
   if (!com->Open()) {
-    ReplyTimedOut = true;
+    SetReplyTimedOut(true);
     return;
   }
-  ReplyTimedOut = false;
-  ConnectTimedOut = false;
-  ReplyLength = 0;
+  SetReplyTimedOut(false);
+  SetConnectTimedOut(false);
+  SetReplyLength(0);
   // The whole buffer, not only its first byte: a short reply must not find
   // its marker or payload among the bytes of an earlier, longer one.
-  ReplyBuffer.fill(0);
-  Receiving = true;
+  const auto reply = ReplyBytes();
+  std::fill(reply.begin(), reply.end(), uint8_t{0});
+  SetReceiving(true);
   com->FlushInBuffer();
-  form->Timer1->setEnabled(true);
+  LinkWatchdog()->setEnabled(true);
   WriteSerial(CommandBuffer.data());
   // A port that closes meanwhile (a hang-up) ends the wait as failed.
-  PumpUntil([com] { return !Receiving || ReplyTimedOut || !com->Open(); });
-  if (Receiving && !ReplyTimedOut) {
-    Receiving = false;
-    ReplyTimedOut = true;
+  Application::PumpUntil([com] { return !IsReceiving() || IsReplyTimedOut() || !com->Open(); });
+  if (IsReceiving() && !IsReplyTimedOut()) {
+    SetReceiving(false);
+    SetReplyTimedOut(true);
   }
-  form->Timer1->setEnabled(false);
+  LinkWatchdog()->setEnabled(false);
 }
 
 // ---- Link state ----
 
-void ResetSerialLinkData() {
-  CommandBuffer.fill('\0');
-  AppPromptChar = '#';
-  PromptTimeoutTicks = NormalTicks;
-  SerialConnected = false;
-  LastResult = 0;
-  ReplyTimedOut = false;
-  ConnectTimedOut = false;
-  ReplyBuffer.fill(0);
-  Receiving = false;
-}
+void ResetSerialLinkData() { SerialLink = SerialLinkData{}; }
 
 bool IsSerialConnected() { return SerialConnected; }
 
 void SetSerialConnected(bool on) {
   SerialConnected = on;
-  MatrixForm->ApdSLController1->setMonitoring(on);
+  ShowLineLights(on);
 }
-
-void SetReplyTimedOut(bool on) { ReplyTimedOut = on; }
-
-bool SetConnectTimedOut(bool on) {
-  ConnectTimedOut = on;
-  return ConnectTimedOut;
-}
-
-bool IsConnectTimedOut() { return ConnectTimedOut; }
 
 // ---- Shared with the link's other units ----
 
@@ -318,13 +296,6 @@ void FormatCommand(const char* format, ...) {
   va_end(args);
 }
 
-const char* CommandText() { return CommandBuffer.data(); }
-std::span<uint8_t, ReplyBufferSize> ReplyBytes() { return ReplyBuffer; }
-char AppPrompt() { return AppPromptChar; }
-void SetAppPromptChar(char prompt) { AppPromptChar = prompt; }
-bool IsReceiving() { return Receiving; }
-void SetReceiving(bool on) { Receiving = on; }
-bool IsReplyTimedOut() { return ReplyTimedOut; }
 int32_t PromptTimeout() { return PromptTimeoutTicks; }
 int32_t LastSerialResult() { return LastResult; }
 bool LastCommandGivenUp() { return CommandGivenUp; }

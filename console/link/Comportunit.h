@@ -5,10 +5,10 @@
 // status query, and the accessors through which the rest of the console
 // sees the link state. Indices passed to the encoders are 0-based.
 #include <cstdint>
-#include <span>
 
-inline constexpr int CommandBufferSize = 250;
-inline constexpr int ReplyBufferSize = 5200;
+// The command and reply buffers, the prompt and the time-out flags that the
+// operations below use.
+#include "LinkData.h"
 
 // ---- Command encoders: they report nothing, whatever the link does ----
 void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d);
@@ -48,20 +48,10 @@ void QuerySerial();
 void ResetSerialLinkData();
 bool IsSerialConnected();
 void SetSerialConnected(bool on);
-void SetReplyTimedOut(bool on);
-bool SetConnectTimedOut(bool on);
-bool IsConnectTimedOut();
 
 // ---- Shared with the link's other units ----
 // Formats a command or query text into the command buffer (cut to fit).
 void FormatCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
-const char* CommandText();
-std::span<uint8_t, ReplyBufferSize> ReplyBytes();
-char AppPrompt();
-void SetAppPromptChar(char prompt);
-bool IsReceiving();
-void SetReceiving(bool on);
-bool IsReplyTimedOut();
 int32_t PromptTimeout();  // ticks of the serial prompt wait in force
 int32_t LastSerialResult();
 // The last command did not reach the switcher: given up on the serial link

@@ -10,14 +10,10 @@
 #include "Comportunit.h"
 #include "Dialogs.h"
 #include "LinkWindow.h"
-#include "MatrixMainUnit.h"
 #include "Socketunit.h"
 #include "TApdComPort.h"
 
 namespace {
-
-// Payload size of the query in progress: a prompt below it is data.
-int32_t PromptMinIndex = 0;
 
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t LF = 0x0A;
@@ -37,8 +33,8 @@ int32_t RunQuery(const char* word, int32_t preset, int32_t payloadSize, Store st
     FormatCommand("%s\r", word);
   else
     FormatCommand("%s %d\r", word, preset);
-  PromptMinIndex = payloadSize;
-  if (MatrixForm->EthernetConnected)
+  SetQueryPayloadSize(payloadSize);
+  if (IsEthernetConnected())
     QueryTcp();
   else
     QuerySerial();
@@ -56,7 +52,7 @@ int32_t RunQuery(const char* word, int32_t preset, int32_t payloadSize, Store st
   return 1;
 }
 
-int32_t OutputCount() { return LoopBound(MatrixForm->NumOutputs, MaxOutputs); }
+int32_t OutputCount() { return LoopBound(WindowStatusRecords().NumOutputs, MaxOutputs); }
 
 // The eight preset queries of one kind; progress(n) runs before preset n.
 template <typename Store, typename Progress>
@@ -70,35 +66,35 @@ int32_t RunPresetQueries(const char* word, int32_t payloadSize, Store store, Pro
 
 void ShowReadError(const char* text) {
   HideProgressWindow();
-  Dialogs::MessageBox(MatrixForm, QString::fromLatin1(text),
+  Dialogs::MessageBox(LinkBoxOwner(), QString::fromLatin1(text),
                       QStringLiteral("Quorin Delvo - VX Control :Error reading from Vextral(s)"), Dialogs::Buttons::Ok);
 }
 
 }  // namespace
 
-void ResetStatusQueryData() { PromptMinIndex = 0; }
-
 // ---- Parsers: the payload replaces the record byte for byte ----
 
 void ApplyMainInfo(int32_t pos) {
-  TMatrixForm* form = MatrixForm;
-  CopyPayload(&form->MatrixInfo, pos, sizeof form->MatrixInfo);
-  ApplyModelCounts(form->MatrixInfo.ModelCode, form->NumInputs, form->NumOutputs);
-  MaskToFlags(form->MatrixInfo.ReclockerMask, form->NumOutputs, form->ReclockerOn);
+  const StatusRecords state = WindowStatusRecords();
+  CopyPayload(&state.MatrixInfo, pos, sizeof state.MatrixInfo);
+  ApplyModelCounts(state.MatrixInfo.ModelCode, state.NumInputs, state.NumOutputs);
+  MaskToFlags(state.MatrixInfo.ReclockerMask, state.NumOutputs, state.ReclockerOn);
 }
 
-void StoreOutputStatus(int32_t pos) { CopyPayload(MatrixForm->RouteTable.data(), pos, 2 * OutputCount()); }
+void StoreOutputStatus(int32_t pos) { CopyPayload(WindowStatusRecords().RouteTable.data(), pos, 2 * OutputCount()); }
 
-void StorePrevOutputStatus(int32_t pos) { CopyPayload(MatrixForm->CommittedInput.data(), pos, OutputCount()); }
+void StorePrevOutputStatus(int32_t pos) {
+  CopyPayload(WindowStatusRecords().CommittedInput.data(), pos, OutputCount());
+}
 
-void StoreGroupStatus(int32_t pos) { CopyPayload(&MatrixForm->Grouping, pos, sizeof(GroupingRecord)); }
+void StoreGroupStatus(int32_t pos) { CopyPayload(&WindowStatusRecords().Grouping, pos, sizeof(GroupingRecord)); }
 
 void StorePresetRecord(int32_t pos, int32_t preset) {
-  if (IsPresetIndex(preset)) CopyPayload(&MatrixForm->Presets[preset], pos, sizeof(PresetRecord));
+  if (IsPresetIndex(preset)) CopyPayload(&WindowStatusRecords().Presets[preset], pos, sizeof(PresetRecord));
 }
 
 void StorePresetGroupBlock(int32_t pos, int32_t preset) {
-  if (IsPresetIndex(preset)) CopyPayload(&MatrixForm->PresetGrouping[preset], pos, sizeof(GroupingRecord));
+  if (IsPresetIndex(preset)) CopyPayload(&WindowStatusRecords().PresetGrouping[preset], pos, sizeof(GroupingRecord));
 }
 
 // ---- The six queries ----
@@ -150,8 +146,6 @@ int32_t ReadAllStatus() {
   return 1;
 }
 
-int32_t QueryPayloadSize() { return PromptMinIndex; }
-
 // ---- Serial reply assembly ----
 
 int32_t FindStatusMarker(std::span<const uint8_t> reply) {
@@ -180,11 +174,13 @@ bool AssembleSerialReply(std::span<uint8_t> reply, int32_t& length, int32_t prom
 
 // Collects a serial status reply. Bytes that would pass the end of the reply
 // buffer are dropped; the watchdog then ends the query.
-void TMatrixForm::ApdComPort1TriggerAvail(int Count) {
+void CollectSerialReply(int count) {
   if (!IsReceiving()) return;
-  std::vector<uint8_t> block(static_cast<size_t>(std::max(Count, 0)));
-  const int got = ApdComPort1->GetBlock(reinterpret_cast<char*>(block.data()), static_cast<int>(block.size()));
-  if (AssembleSerialReply(ReplyBytes(), ReplyLength, PromptMinIndex, AppPrompt(),
-                          std::span(block).first(static_cast<size_t>(std::max(got, 0)))))
-    SetReceiving(false);
+  std::vector<uint8_t> block(static_cast<size_t>(std::max(count, 0)));
+  const int got = LinkComPort()->GetBlock(reinterpret_cast<char*>(block.data()), static_cast<int>(block.size()));
+  int32_t length = ReplyLength();
+  const bool complete = AssembleSerialReply(ReplyBytes(), length, QueryPayloadSize(), AppPrompt(),
+                                            std::span(block).first(static_cast<size_t>(std::max(got, 0))));
+  SetReplyLength(length);
+  if (complete) SetReceiving(false);
 }

@@ -8,10 +8,6 @@ inline constexpr uint8_t StatusDataMarker = 0x01;
 // The marker is looked for in the first bytes of a reply only.
 inline constexpr int MarkerSearchLength = 30;
 
-// The status queries' module data back to its start values; the main
-// window's constructor runs it.
-void ResetStatusQueryData();
-
 int32_t ReadMainInfo();
 int32_t ReadOutputStatus();
 int32_t ReadPrevOutputStatus();
@@ -20,10 +16,6 @@ int32_t ReadPresetStatus();
 int32_t ReadPresetGroupStatus();
 // 1 when the main information was read, -1 when it was not.
 int32_t ReadAllStatus();
-
-// Payload size of the query in progress: a prompt among that many first
-// bytes of its reply is data.
-int32_t QueryPayloadSize();
 
 // Position of the first marker among a reply's first bytes; -1 without one.
 int32_t FindStatusMarker(std::span<const uint8_t> reply);
@@ -35,6 +27,10 @@ int32_t FindStatusMarker(std::span<const uint8_t> reply);
 // beyond the end of reply are dropped.
 bool AssembleSerialReply(std::span<uint8_t> reply, int32_t& length, int32_t promptMin, char prompt,
                          std::span<const uint8_t> block);
+
+// The serial reply assembly's part of the port's data-available event: takes
+// the count waiting bytes into the reply buffer while a reply is awaited.
+void CollectSerialReply(int count);
 
 // Each stores the payload at position pos of the reply buffer.
 void ApplyMainInfo(int32_t pos);

@@ -7,9 +7,8 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "Comportunit.h"
-#include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
+#include "LinkData.h"
+#include "LinkWindow.h"
 #include "TClientSocket.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr int64_t CollectionBoundMs = 2 * TcpStreamTimeoutMs;
 
 std::array<std::array<char, TcpChunkSize>, TcpChunkCount> TcpChunkBuffers{};
 
-TClientSocket* Socket() { return MatrixForm->ClientSocket1; }
+TClientSocket* Socket() { return LinkSocket(); }
 
 // Sends text on a fresh exchange. What an earlier exchange left unread (the
 // late end of a reply) is dropped first, as the serial side flushes its

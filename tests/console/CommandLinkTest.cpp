@@ -191,6 +191,28 @@ TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   EXPECT_EQ(form->Busy, 0);
 }
 
+// A window made after one whose Take the operator gave up starts the link
+// as the program does: nothing tried, nothing given up.
+TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
+  StartConnected();
+  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+  Unit().setFaults(Silent());
+  TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+  form->TakeButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{RecoveryText});
+  ASSERT_TRUE(LastCommandGivenUp());
+
+  form.reset();
+  form = std::make_unique<TMatrixForm>();
+  EXPECT_FALSE(LastCommandGivenUp());
+  EXPECT_EQ(LastSerialResult(), 0);
+  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_EQ(AppPrompt(), '#');
+  EXPECT_FALSE(IsReplyTimedOut());
+  EXPECT_EQ(ReplyLength(), 0);
+}
+
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);

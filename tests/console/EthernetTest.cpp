@@ -311,7 +311,7 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
   EXPECT_EQ(form->FirmwareVersionLabel->text(), "3.14");
 
   EXPECT_EQ(form->EthernetConnected, 1);
-  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_EQ(form->EthernetConnecting, 0);
   EXPECT_FALSE(IsSerialConnected());
   EXPECT_FALSE(form->ApdComPort1->Open());
   EXPECT_FALSE(form->SearchForVextral1->isEnabled());
@@ -381,7 +381,7 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
   EXPECT_FALSE(form->ClientSocket1->Active());
   EXPECT_EQ(form->EthernetConnected, 0);
-  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_EQ(form->EthernetConnecting, 0);
   EXPECT_FALSE(form->Timer1->enabled());
   // The click back to RS-232 found no serial link and searched.
   EXPECT_TRUE(IsSerialConnected());
@@ -421,7 +421,7 @@ TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressCha
     EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray::fromStdString(c.typed) + '\0');
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
     EXPECT_FALSE(form->ClientSocket1->Active());
-    EXPECT_EQ(EthernetConnecting, 0);
+    EXPECT_EQ(form->EthernetConnecting, 0);
   }
 }
 
@@ -461,7 +461,7 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
   int connectedAtMessage = -1;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
     if (connectingAtMessage >= 0) return;
-    connectingAtMessage = EthernetConnecting;
+    connectingAtMessage = form->EthernetConnecting;
     connectedAtMessage = form->EthernetConnected;
   };
   Choose(1);
@@ -472,7 +472,7 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
                                   SearchFailed}));
   EXPECT_EQ(connectingAtMessage, 1);
   EXPECT_EQ(connectedAtMessage, 0);
-  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_EQ(form->EthernetConnecting, 0);
   EXPECT_TRUE(IsConnectTimedOut());
   EXPECT_FALSE(form->Timer1->enabled());
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);

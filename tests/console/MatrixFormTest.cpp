@@ -80,7 +80,7 @@ TEST_F(MatrixFormTest, StartsWithTheDesignTimeWindowAndEmptyState) {
   EXPECT_EQ(form->Updating, 0);
   EXPECT_EQ(form->SerialPortOpen, 0);
   EXPECT_EQ(form->EthernetConnected, 0);
-  EXPECT_EQ(EthernetConnecting, 0);
+  EXPECT_EQ(form->EthernetConnecting, 0);
   EXPECT_EQ(form->NumInputs, 16);
   EXPECT_EQ(form->NumOutputs, 16);
   EXPECT_EQ(form->SelectedOutput, 252);

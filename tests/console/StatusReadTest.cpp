@@ -275,7 +275,7 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   sw.setFaults(flood);
   EXPECT_EQ(ReadMainInfo(), 0);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
-  EXPECT_LE(ReplyLength, ReplyBufferSize);
+  EXPECT_LE(ReplyLength(), ReplyBufferSize);
   EXPECT_EQ(ReplyBytes()[ReplyBufferSize - 1], 'x');
 
   sw.setFaults({});
@@ -318,7 +318,7 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
   // The watchdog runs out on a clock fast enough for its 9 s to pass in 9 ms.
   Clock::SetSpeedFactor(1000);
   for (const Case& c : {Case{0, 0, "Serial Port"}, Case{1, 0, "Ethernet"}, Case{0, 1, "Ethernet"}}) {
-    EthernetConnecting = c.connecting;
+    form->EthernetConnecting = c.connecting;
     form->EthernetConnected = c.connected;
     SetReplyTimedOut(false);
     SetConnectTimedOut(false);
@@ -331,7 +331,7 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
                                                   "verify that %1 is connected to Vextral.")
                                        .arg(c.link)});
   }
-  EthernetConnecting = 0;
+  form->EthernetConnecting = 0;
 }
 
 // The operator uses the menu and the window while the status read waits for

@@ -2,8 +2,26 @@
 
 #include "Info.h"
 #include "MatrixMainUnit.h"
+#include "TApdComPort.h"
+#include "TApdSLController.h"
 #include "TPageControl.h"
 #include "TStatusBar.h"
+
+QWidget* LinkBoxOwner() { return MatrixForm; }
+TApdComPort* LinkComPort() { return MatrixForm->ApdComPort1; }
+TClientSocket* LinkSocket() { return MatrixForm->ClientSocket1; }
+TTimer* LinkWatchdog() { return MatrixForm->Timer1; }
+void ShowLineLights(bool on) { MatrixForm->ApdSLController1->setMonitoring(on); }
+
+bool IsPortOpenReported() { return MatrixForm->SerialPortOpen != 0; }
+bool IsEthernetConnected() { return MatrixForm->EthernetConnected != 0; }
+bool IsEthernetLinkLost() { return MatrixForm->EthernetLinkLost != 0; }
+
+StatusRecords WindowStatusRecords() {
+  TMatrixForm* form = MatrixForm;
+  return {form->MatrixInfo,     form->NumInputs, form->NumOutputs, form->ReclockerOn,   form->RouteTable,
+          form->CommittedInput, form->Grouping,  form->Presets,    form->PresetGrouping};
+}
 
 void ShowLinkStatus(const QString& text) { MatrixForm->MainStatusBar->setSimpleText(text); }
 

@@ -1,7 +1,6 @@
 // Connection management: the connect question at first show, serial search
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
-#include <QCoreApplication>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -23,19 +22,23 @@ namespace {
 
 const char* const IPSaveFileName = "IPSave.ini";
 
-// Set just before the program puts back a mode choice made while Busy was
-// held, or turns it back to RS-232 when the connection is lost; the click
-// that this causes finds it and does nothing.
-bool ModeChoicePutBack = false;
+// Each flag is set just before the program itself sets the mode choice or
+// closes the connection; the click or disconnect that this causes finds it.
+struct ConnectData {
+  // The program puts back a mode choice made while Busy was held, or turns
+  // it back to RS-232 when the connection is lost: the click does nothing.
+  bool ModeChoicePutBack = false;
+  // The program turns the choice back to Ethernet: the click clears it and
+  // does nothing else.
+  bool IgnoreModeClick = false;
+  // The program turns the choice back to RS-232 after Ethernet was chosen
+  // without an address: the click clears it and does nothing else.
+  bool NoIPAddressRevert = false;
+  // The program closes the TCP connection itself: no lost link.
+  bool ClosingClientSocket = false;
+};
 
-// Set while the program closes the TCP connection itself; the disconnect
-// that this causes is no lost link.
-bool ClosingClientSocket = false;
-
-template <typename Done>
-void PumpMessagesUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
+ConnectData Connection;
 
 // After a serial connect: the link is in use, the menu follows, the state is read.
 void FinishSerialConnect(TMatrixForm* form) {
@@ -60,6 +63,8 @@ void ReportSerialConnectFailed(TMatrixForm* form, const char* checkHint) {
 }
 
 }  // namespace
+
+void TMatrixForm::ResetConnectData() { Connection = ConnectData{}; }
 
 void TMatrixForm::FormShow() {
   Updating = 1;
@@ -212,6 +217,7 @@ void TMatrixForm::ApdComPort1PortClose() { SerialPortOpen = 0; }
 // The switcher went away: commands on the serial link now go to the
 // recovery, which tells the operator, instead of being dropped as answered.
 void TMatrixForm::ApdComPort1HangUp() { SerialLinkLost = 1; }
+void TMatrixForm::ApdComPort1TriggerAvail(int Count) { CollectSerialReply(Count); }
 
 void TMatrixForm::Timer1Timer() {
   Timer1->setEnabled(false);
@@ -234,13 +240,13 @@ void TMatrixForm::Timer1Timer() {
 // over either link) a mode choice would take the link from under it: the
 // choice is put back and nothing else happens.
 void TMatrixForm::SerialModeRadioGroupClick() {
-  if (ModeChoicePutBack) {
-    ModeChoicePutBack = false;
+  if (Connection.ModeChoicePutBack) {
+    Connection.ModeChoicePutBack = false;
     return;
   }
   const int index = SerialModeRadioGroup->itemIndex();
   if (Busy != 0) {
-    ModeChoicePutBack = true;
+    Connection.ModeChoicePutBack = true;
     SerialModeRadioGroup->setItemIndex(index == 1 ? 0 : 1);
     return;
   }
@@ -257,41 +263,66 @@ void TMatrixForm::SetModeChoice(int index) {
 }
 
 void TMatrixForm::ConnectEthernet() {
-  if (IsSerialConnected()) {
-    const Dialogs::Answer answer = Dialogs::MessageBox(
-        this,
-        QStringLiteral("VX Control is currently connected to the VX SDI via the serial ports. Do you want to "
-                       "disconnect the serial port connection and try the Ethernet connection?"),
-        QStringLiteral("Delvo Quorin - VX Control :Establish Ethernet communication with VX SDI"),
-        Dialogs::Buttons::YesNo);
-    if (answer != Dialogs::Answer::Yes) {
-      SetModeChoice(0);
-      return;
-    }
+  if (!MayLeaveSerialLink()) {
+    SetModeChoice(0);
+    return;
   }
-  if (ClientSocket1->Active() && IgnoreModeClick) {
-    IgnoreModeClick = false;
+  if (ClientSocket1->Active() && Connection.IgnoreModeClick) {
+    Connection.IgnoreModeClick = false;
     return;
   }
   if (ClientSocket1->Active()) {
     CloseClientSocket();
-    PumpMessagesUntil([this] { return !ClientSocket1->Active(); });
+    Application::PumpUntil([this] { return !ClientSocket1->Active(); });
   }
+  if (!TakeEthernetAddress()) return;
+  if (OpenEthernetConnection()) {
+    StartEthernetLink();
+  } else {
+    // An attempt the watchdog gave up must not complete later behind the
+    // operator's back.
+    CloseClientSocket();
+    SetModeChoice(0);
+  }
+  Application::ArrowCursor();
+}
+
+// With the serial link in use the operator is asked to give it up first.
+bool TMatrixForm::MayLeaveSerialLink() {
+  if (!IsSerialConnected()) return true;
+  const Dialogs::Answer answer = Dialogs::MessageBox(
+      this,
+      QStringLiteral("VX Control is currently connected to the VX SDI via the serial ports. Do you want to "
+                     "disconnect the serial port connection and try the Ethernet connection?"),
+      QStringLiteral("Delvo Quorin - VX Control :Establish Ethernet communication with VX SDI"),
+      Dialogs::Buttons::YesNo);
+  return answer == Dialogs::Answer::Yes;
+}
+
+// The address in IPAddrEdit, normalised; without one the choice goes back
+// to RS-232 and the operator is told.
+bool TMatrixForm::TakeEthernetAddress() {
   if (IPAddrEdit->text().isEmpty()) {
-    NoIPAddressRevert = true;
+    Connection.NoIPAddressRevert = true;
     SetModeChoice(0);
     Dialogs::ShowMessage(QStringLiteral("Cannot connect. Please enter an IP Address first."));
-    return;
+    return false;
   }
   // A text that is no address is refused as the address change refuses it,
   // before any connect: read leniently, it would connect to 0.0.0.0, which
   // is this machine.
   if (!NormaliseIPAddress()) {
-    NoIPAddressRevert = true;
+    Connection.NoIPAddressRevert = true;
     SetModeChoice(0);
     AcceptIPAddress(IPAddrEdit->text());
-    return;
+    return false;
   }
+  return true;
+}
+
+// Connects to that address under the hourglass; the watchdog, the socket's
+// error event or the connection itself ends the wait. True when it is up.
+bool TMatrixForm::OpenEthernetConnection() {
   ClientSocket1->Address = IPAddrEdit->text();
   ClientSocket1->Port = 23;
   Application::HourglassCursor();
@@ -300,27 +331,24 @@ void TMatrixForm::ConnectEthernet() {
   ClientSocket1->Open();
   SetConnectTimedOut(false);
   Timer1->setEnabled(true);
-  PumpMessagesUntil([this] { return ClientSocket1->Active() || EthernetConnecting != 1 || IsConnectTimedOut(); });
+  Application::PumpUntil([this] { return ClientSocket1->Active() || EthernetConnecting != 1 || IsConnectTimedOut(); });
   Timer1->setEnabled(false);
   EthernetConnecting = 0;
+  return ClientSocket1->Active();
+}
 
-  if (ClientSocket1->Active()) {
-    if (TcpSendAwaitReply("\r")) {
-      DisconnectSerialCommunication1Click();
-      ReadfromVextrals1->setEnabled(true);
-      SearchForVextral1->setEnabled(false);
-      ReadfromVextrals1Click();
-    } else {
-      Dialogs::ShowMessage(QStringLiteral("Error: Unable to connect to Vextral with given IP Address"));
-      SetModeChoice(0);
-    }
+// A switcher that answers on the new connection takes the link over from
+// the serial port, and its state is read; else the choice goes back.
+void TMatrixForm::StartEthernetLink() {
+  if (TcpSendAwaitReply("\r")) {
+    DisconnectSerialCommunication1Click();
+    ReadfromVextrals1->setEnabled(true);
+    SearchForVextral1->setEnabled(false);
+    ReadfromVextrals1Click();
   } else {
-    // An attempt the watchdog gave up must not complete later behind the
-    // operator's back.
-    CloseClientSocket();
+    Dialogs::ShowMessage(QStringLiteral("Error: Unable to connect to Vextral with given IP Address"));
     SetModeChoice(0);
   }
-  Application::ArrowCursor();
 }
 
 void TMatrixForm::ChooseSerialLink() {
@@ -340,12 +368,12 @@ void TMatrixForm::ChooseSerialLink() {
       }
       EthernetConnected = 1;
     }
-    IgnoreModeClick = true;
+    Connection.IgnoreModeClick = true;
     SetModeChoice(1);
     return;
   }
-  if (NoIPAddressRevert) {
-    NoIPAddressRevert = false;
+  if (Connection.NoIPAddressRevert) {
+    Connection.NoIPAddressRevert = false;
     return;
   }
   if (IsSerialConnected()) return;
@@ -381,9 +409,9 @@ std::optional<std::array<int32_t, 4>> TMatrixForm::AcceptIPAddress(const QString
 }
 
 void TMatrixForm::CloseClientSocket() {
-  ClosingClientSocket = true;
+  Connection.ClosingClientSocket = true;
   ClientSocket1->Close();
-  ClosingClientSocket = false;
+  Connection.ClosingClientSocket = false;
 }
 
 // ---- The client socket's events ----
@@ -402,10 +430,10 @@ void TMatrixForm::ClientSocket1Connect() {
 // that an operator's RS-232 click starts.
 void TMatrixForm::ClientSocket1Disconnect() {
   EthernetConnected = 0;
-  if (ClosingClientSocket) return;
+  if (Connection.ClosingClientSocket) return;
   EthernetLinkLost = 1;
   if (SerialModeRadioGroup->itemIndex() == 1) {
-    ModeChoicePutBack = true;
+    Connection.ModeChoicePutBack = true;
     SerialModeRadioGroup->setItemIndex(0);
   }
 }
