@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <cerrno>
@@ -67,8 +68,10 @@ QByteArray FileBytes(const QString& name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::StartApplication();
-  // "IPSave.ini" goes to the working directory: one of the target's own.
-  static QTemporaryDir folder;
+  // "IPSave.ini" goes to the working directory: one of the target's own, in
+  // memory where there is such a file system, as each save syncs its file.
+  const QString base = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+  static QTemporaryDir folder(base + QStringLiteral("/vextral-fuzz-XXXXXX"));
   FUZZ_CHECK(folder.isValid());
   QDir::setCurrent(folder.path());
   MatrixForm = new TMatrixForm;
