@@ -3,8 +3,8 @@
 
 The window has families of like controls (16 input and output buttons,
 48 name editors, 8 preset buttons ...); this script lays them out and binds
-their events by name. The committed .ui is the source of truth: run this
-script only to regenerate the whole form, then review the diff.
+their events by name. This script is the form's source: change the form
+here, regenerate it and review the diff.
 
     tools/gen_matrixform.py forms/MatrixForm.ui
 """

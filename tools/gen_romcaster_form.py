@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes forms/RomcasterForm.ui: the loader's main window with its menu
-families (sixteen COM items, seven baud items, the colour items). The
-committed .ui is the source of truth; run this only to regenerate it, then
-review the diff.
+families (sixteen COM items, seven baud items, the colour items). This
+script is the form's source: change the form here, regenerate it and review
+the diff.
 
     tools/gen_romcaster_form.py forms/RomcasterForm.ui
 """
