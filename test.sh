@@ -3,7 +3,8 @@
 # build with warnings as errors, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer. In each build ctest runs every test in a process
 # of its own and every test program once more as one process
-# (<program>.AllInOneProcess).
+# (<program>.AllInOneProcess). Last, everything is built once more with clang,
+# warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -23,3 +24,8 @@ for variant in normal sanitize; do
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j"$test_jobs"
 done
+# clang warns where GCC does not (a format string no printf check sees, an
+# unused constant). The same sources already ran their tests twice above, so
+# this build only compiles: programs, tests, benchmarks and fuzz targets.
+cmake -S . -B build-tests-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DWARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build-tests-clang -j"$jobs"

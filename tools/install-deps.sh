@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the programs and the tests need.
 set -euo pipefail
 packages=(
-  cmake make g++ pkg-config
+  cmake make g++ clang pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxcb1-dev fonts-dejavu-core

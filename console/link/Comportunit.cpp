@@ -60,12 +60,19 @@ void SendFormatted(OverTcp tcp) {
   Dialogs::ShowMessage(SocketErrorText(TClientSocket::eeSend));
 }
 
-// The path every encoder takes; with no link in use nothing is sent.
-template <typename... Args>
-void SendCommand(OverTcp tcp, const char* format, Args... args) {
+__attribute__((format(printf, 1, 0))) void FormatCommandList(const char* format, va_list args) {
+  std::vsnprintf(CommandBuffer.data(), CommandBuffer.size(), format, args);
+}
+
+// The path every encoder takes; with no link in use nothing is sent. A printf
+// function, so the compiler checks each encoder's format against its values.
+__attribute__((format(printf, 2, 3))) void SendCommand(OverTcp tcp, const char* format, ...) {
   CommandGivenUp = false;
   if (!LinkInUse()) return;
-  FormatCommand(format, args...);
+  va_list args;
+  va_start(args, format);
+  FormatCommandList(format, args);
+  va_end(args);
   SendFormatted(tcp);
 }
 
@@ -292,7 +299,7 @@ void SetSerialConnected(bool on) {
 void FormatCommand(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(CommandBuffer.data(), CommandBuffer.size(), format, args);
+  FormatCommandList(format, args);
   va_end(args);
 }
 
