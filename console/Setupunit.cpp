@@ -17,16 +17,12 @@ namespace {
 // address before the console goes on; the pause pumps no messages.
 constexpr int64_t SwitcherSettleMs = 10;
 
-// A TCP connection that the switcher closed still counts: the commands
-// then tell the operator that they did not go out.
-bool LinkUp() { return IsSerialConnected() || MatrixForm->EthernetConnected != 0 || MatrixForm->EthernetLinkLost != 0; }
-
 // A setup switch sends its box's state and keeps it in the main status. A
 // command that did not reach the switcher leaves both as they were (the box
 // goes back while Busy is held, so its handler sends nothing).
 void SendSetupSwitch(QCheckBox* box, void (*send)(int32_t), uint8_t& field) {
   RunGuarded([&] {
-    if (MatrixForm->Updating != 0 || !LinkUp()) return;
+    if (MatrixForm->Updating != 0 || !IsLinkInUse()) return;
     const uint8_t on = box->isChecked() ? 1 : 0;
     send(on);
     if (LastCommandGivenUp())
@@ -41,7 +37,7 @@ void AskAndReset(const char* question, void (*send)()) {
     TMatrixForm* form = MatrixForm;
     form->File1->menuAction()->setEnabled(false);
     form->Search1->menuAction()->setEnabled(false);
-    if (form->Updating == 0 && LinkUp() &&
+    if (form->Updating == 0 && IsLinkInUse() &&
         Dialogs::MessageBox(form, QString::fromLatin1(question), QStringLiteral("VX Control - Reset Verification"),
                             Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes) {
       if (InfoForm) {
@@ -83,13 +79,13 @@ void TMatrixForm::FactoryResetButtonClick() {
 
 void TMatrixForm::SystemSaveButtonClick() {
   RunGuarded([this] {
-    if (Updating == 0 && LinkUp()) SendSystemSave();
+    if (Updating == 0 && IsLinkInUse()) SendSystemSave();
   });
 }
 
 void TMatrixForm::SystemRecallButtonClick() {
   RunGuarded([this] {
-    if (Updating != 0 || !LinkUp()) return;
+    if (Updating != 0 || !IsLinkInUse()) return;
     SendSystemRecall();
     if (LastCommandGivenUp()) return;
     Sleep(SwitcherSettleMs);
@@ -105,7 +101,7 @@ void TMatrixForm::SystemRecallButtonClick() {
 void TMatrixForm::IPAddressButtonClick() {
   bool reconnect = false;
   RunGuarded([&] {
-    if (!LinkUp()) {
+    if (!IsLinkInUse()) {
       Dialogs::ShowMessage(QStringLiteral("Must have connection to change IP Address"));
       return;
     }

@@ -29,34 +29,24 @@ struct SerialLinkData {
 
 SerialLinkData SerialLink;
 
-// The code below calls the fields, and the shared command buffer, by their
-// own names.
-int32_t& PromptTimeoutTicks = SerialLink.PromptTimeoutTicks;
-bool& SerialConnected = SerialLink.SerialConnected;
-int32_t& LastResult = SerialLink.LastResult;
-bool& CommandGivenUp = SerialLink.CommandGivenUp;
+// The shared command buffer, as this unit writes it.
 const std::span<char, CommandBufferSize> CommandBuffer = CommandBytes();
 
 enum class OverTcp { Reply, NoWait };
 
 TApdComPort* Port() { return LinkComPort(); }
 
-// The link the commands take: serial while that link is in use, else TCP
-// while it is up or since the switcher closed it. Only with neither (no
-// link made yet, or given up by the operator) do commands go nowhere unsaid.
-bool LinkInUse() { return SerialConnected || IsEthernetConnected() || IsEthernetLinkLost(); }
-
 // Hands the command buffer to the link in use. A command that did not reach
 // the switcher over TCP is given up, and the operator is told.
 void SendFormatted(OverTcp tcp) {
-  CommandGivenUp = false;
-  if (SerialConnected) {
+  SerialLink.CommandGivenUp = false;
+  if (SerialLink.SerialConnected) {
     SendCommandSerial();
     return;
   }
   const bool reached = tcp == OverTcp::Reply ? SendCommandTcpAwait() : SendCommandTcp();
   if (reached) return;
-  CommandGivenUp = true;
+  SerialLink.CommandGivenUp = true;
   Dialogs::ShowMessage(SocketErrorText(TClientSocket::eeSend));
 }
 
@@ -67,8 +57,8 @@ __attribute__((format(printf, 1, 0))) void FormatCommandList(const char* format,
 // The path every encoder takes; with no link in use nothing is sent. A printf
 // function, so the compiler checks each encoder's format against its values.
 __attribute__((format(printf, 2, 3))) void SendCommand(OverTcp tcp, const char* format, ...) {
-  CommandGivenUp = false;
-  if (!LinkInUse()) return;
+  SerialLink.CommandGivenUp = false;
+  if (!IsLinkInUse()) return;
   va_list args;
   va_start(args, format);
   FormatCommandList(format, args);
@@ -78,9 +68,9 @@ __attribute__((format(printf, 2, 3))) void SendCommand(OverTcp tcp, const char* 
 
 // The reset commands wait long for their prompt, and only they.
 void SendResetCommand(const char* text) {
-  if (SerialConnected) PromptTimeoutTicks = ResetTicks;
+  if (SerialLink.SerialConnected) SerialLink.PromptTimeoutTicks = ResetTicks;
   SendCommand(OverTcp::NoWait, "%s", text);
-  PromptTimeoutTicks = NormalTicks;
+  SerialLink.PromptTimeoutTicks = NormalTicks;
 }
 
 // Closes or opens the port and waits, pumping, for its event or the
@@ -102,8 +92,8 @@ QString PortNote(int32_t port, const char* tail) {
 
 void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d) {
   FormatCommand("IPCONFIG %d %d %d %d\r", a, b, c, d);
-  CommandGivenUp = false;
-  if (LinkInUse()) SendFormatted(OverTcp::NoWait);
+  SerialLink.CommandGivenUp = false;
+  if (IsLinkInUse()) SendFormatted(OverTcp::NoWait);
 }
 void SendRouteTemp(int32_t output, int32_t input) {
   SendCommand(OverTcp::Reply, "RTEMP %d %d\r", output + 1, input + 1);
@@ -161,16 +151,16 @@ int32_t OpenAndProbeComPort(int32_t port) {
 int32_t FindSerialDevice(int32_t port) {
   EnableWindowPages(false);
   Application::HourglassCursor();
-  PromptTimeoutTicks = ProbeTicks;
+  SerialLink.PromptTimeoutTicks = ProbeTicks;
 
   bool found = false;
   if (port != 0) {
-    LastResult = OpenAndProbeComPort(port);
-    found = LastResult == 0;
+    SerialLink.LastResult = OpenAndProbeComPort(port);
+    found = SerialLink.LastResult == 0;
   } else {
     for (int32_t n = 1; n <= 4 && !found; ++n) {
-      LastResult = OpenAndProbeComPort(n);
-      found = LastResult == 0;
+      SerialLink.LastResult = OpenAndProbeComPort(n);
+      found = SerialLink.LastResult == 0;
     }
   }
 
@@ -184,7 +174,7 @@ int32_t FindSerialDevice(int32_t port) {
     ShowComNumber(QStringLiteral("None"));
     result = -1;
   }
-  PromptTimeoutTicks = NormalTicks;
+  SerialLink.PromptTimeoutTicks = NormalTicks;
   Application::ArrowCursor();
   EnableWindowPages(true);
   return result;
@@ -211,7 +201,7 @@ bool SendAndAwaitPrompt(const char* text) {
   ShowLinkStatus(QStringLiteral("Sending command...."));
   WriteSerial(text);
   EnableWindowPages(false);
-  const bool prompt = com->WaitForString(QByteArray(1, AppPrompt()), PromptTimeoutTicks, false, false);
+  const bool prompt = com->WaitForString(QByteArray(1, AppPrompt()), SerialLink.PromptTimeoutTicks, false, false);
   ShowLinkStatus(QString());
   EnableWindowPages(true);
   return prompt;
@@ -220,10 +210,11 @@ bool SendAndAwaitPrompt(const char* text) {
 void SendCommandSerial() {
   const bool setCursor = !Application::IsHourglassCursor();
   if (setCursor) Application::HourglassCursor();
-  LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
-  for (int retry = 0; retry < 2 && LastResult == 0; ++retry) LastResult = SendAndAwaitPrompt("\r") ? 1 : 0;
-  if (LastResult == 0) RecoverSerialLink();
-  CommandGivenUp = LastResult != 1;
+  SerialLink.LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
+  for (int retry = 0; retry < 2 && SerialLink.LastResult == 0; ++retry)
+    SerialLink.LastResult = SendAndAwaitPrompt("\r") ? 1 : 0;
+  if (SerialLink.LastResult == 0) RecoverSerialLink();
+  SerialLink.CommandGivenUp = SerialLink.LastResult != 1;
   if (setCursor) Application::ArrowCursor();
 }
 
@@ -232,12 +223,12 @@ void SendCommandSerial() {
 // command again got no prompt, the box comes again, so a switcher that
 // answers only the bare carriage return cannot keep this going without end.
 void RecoverSerialLink() {
-  LastResult = 0;
+  SerialLink.LastResult = 0;
   bool commandUnanswered = false;
-  while (LastResult == 0) {
-    PromptTimeoutTicks = ProbeTicks;
-    LastResult = OpenAndProbeComPort(Port()->ComNumber());
-    bool ask = LastResult < 0 || commandUnanswered;
+  while (SerialLink.LastResult == 0) {
+    SerialLink.PromptTimeoutTicks = ProbeTicks;
+    SerialLink.LastResult = OpenAndProbeComPort(Port()->ComNumber());
+    bool ask = SerialLink.LastResult < 0 || commandUnanswered;
     while (ask) {
       const Dialogs::Answer answer = Dialogs::MessageBox(
           LinkBoxOwner(),
@@ -245,14 +236,14 @@ void RecoverSerialLink() {
                          "cable. Click OK to retry. Click Cancel to FAIL communications."),
           QStringLiteral("COM Port error"), Dialogs::Buttons::OkCancel);
       if (answer != Dialogs::Answer::Ok) {
-        PromptTimeoutTicks = NormalTicks;
+        SerialLink.PromptTimeoutTicks = NormalTicks;
         return;
       }
-      LastResult = OpenAndProbeComPort(Port()->ComNumber());
-      ask = LastResult < 0;
+      SerialLink.LastResult = OpenAndProbeComPort(Port()->ComNumber());
+      ask = SerialLink.LastResult < 0;
     }
-    PromptTimeoutTicks = NormalTicks;
-    LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
+    SerialLink.PromptTimeoutTicks = NormalTicks;
+    SerialLink.LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
     commandUnanswered = true;
   }
 }
@@ -287,10 +278,15 @@ void QuerySerial() {
 
 void ResetSerialLinkData() { SerialLink = SerialLinkData{}; }
 
-bool IsSerialConnected() { return SerialConnected; }
+bool IsSerialConnected() { return SerialLink.SerialConnected; }
+
+// The link the commands take: serial while that link is in use, else TCP
+// while it is up or since the switcher closed it. Only with neither (no
+// link made yet, or given up by the operator) do commands go nowhere unsaid.
+bool IsLinkInUse() { return SerialLink.SerialConnected || IsEthernetConnected() || IsEthernetLinkLost(); }
 
 void SetSerialConnected(bool on) {
-  SerialConnected = on;
+  SerialLink.SerialConnected = on;
   ShowLineLights(on);
 }
 
@@ -303,6 +299,6 @@ void FormatCommand(const char* format, ...) {
   va_end(args);
 }
 
-int32_t PromptTimeout() { return PromptTimeoutTicks; }
-int32_t LastSerialResult() { return LastResult; }
-bool LastCommandGivenUp() { return CommandGivenUp; }
+int32_t PromptTimeout() { return SerialLink.PromptTimeoutTicks; }
+int32_t LastSerialResult() { return SerialLink.LastResult; }
+bool LastCommandGivenUp() { return SerialLink.CommandGivenUp; }

@@ -47,6 +47,8 @@ void QuerySerial();
 // constructor runs it.
 void ResetSerialLinkData();
 bool IsSerialConnected();
+// Serial while in use, else TCP while up or since the switcher closed it.
+bool IsLinkInUse();
 void SetSerialConnected(bool on);
 
 // ---- Shared with the link's other units ----
