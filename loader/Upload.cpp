@@ -219,18 +219,11 @@ bool TRomcasterForm::SendBlockSerial(int32_t count, const char* bytes) {
   CommandTimer->setEnabled(true);
   ApdComPort1->PutBlock(bytes, count);
   CommandTimer->setEnabled(false);
-  for (const int64_t deadline = Clock::NowMs() + DrainWaitMs; ApdComPort1->OutBuffUsed() > 0;) {
-    if (Clock::NowMs() >= deadline)
-      return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
-    Application::ProcessMessages();
-    Sleep(1);
-  }
+  if (!ApdComPort1->WaitOutBuffEmpty(Clock::NowMs() + DrainWaitMs))
+    return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
   // A line whose CTS cannot be read counts as set.
-  for (const int64_t deadline = Clock::NowMs() + CtsWaitMs; !ApdComPort1->CTS();) {
-    if (Clock::NowMs() >= deadline) return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
-    Application::ProcessMessages();
-    Sleep(1);
-  }
+  if (!ApdComPort1->WaitForCTS(Clock::NowMs() + CtsWaitMs))
+    return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
   ApdComPort1->FlushOutBuffer();
   return true;
 }

@@ -3,6 +3,8 @@
 // standard display of an exception that escapes an event handler.
 #include <QApplication>
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -20,6 +22,12 @@ QString Title();
 
 // Pumps the pending window messages once.
 void ProcessMessages();
+
+// Processes window messages as they come and sleeps while none come, until
+// done() holds or the program clock (Clock::NowMs) reaches deadlineMs. done()
+// is asked first and after each batch of messages, so it must turn true only
+// through a message (an event, a timer, a queued call). True when it did.
+bool PumpUntil(const std::function<bool()>& done, int64_t deadlineMs);
 
 // Runs the message loop until the main window closes; returns the exit code.
 int Run();
