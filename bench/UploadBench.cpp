@@ -2,7 +2,11 @@
 // taken in at the pace of a 115200 baud line and over loopback TCP connected
 // through the Ethernet dialog, and
 // prints the throughput against the line rate and against the bound that the
-// two 61 ms pauses around each 2000-byte block set.
+// two 61 ms pauses around each 2000-byte block set. The throughput counts the
+// pause before the first block and the full pauses of the short last one; over
+// TCP the pace of the blocks is printed as well: the time from the unit's
+// first byte to its last, a share for each block after the first, against the
+// 122 ms of the two pauses.
 #include <QElapsedTimer>
 #include <atomic>
 #include <cstdio>
@@ -14,11 +18,15 @@ namespace {
 
 constexpr int FileBytes = 256 * 1024;
 constexpr double SerialBytesPerSecond = 115200 / 10.0;  // 8 data bits, start and stop bit
-constexpr double TcpBoundBytesPerSecond = 2000 / 0.122;
+constexpr int BlockBytes = 2000;
+constexpr double TcpBlockBoundMs = 2 * 61;
+constexpr double TcpBoundBytesPerSecond = BlockBytes * 1000 / TcpBlockBoundMs;
+constexpr int Blocks = (FileBytes + BlockBytes - 1) / BlockBytes;
 
 struct Result {
   bool ok = false;
   double transferSeconds = 0;  // until the unit holds the last byte
+  double streamSeconds = 0;    // from the unit's first byte to its last
   double callSeconds = 0;      // the whole upload, prompt check included
 };
 
@@ -28,9 +36,14 @@ Result upload(EmulatedLoaderUnit& unit) {
   AnnounceUpload(unit);
 
   QElapsedTimer clock;
+  std::atomic<qint64> firstMs{-1};
   std::atomic<qint64> doneMs{-1};
   clock.start();
   std::thread watch([&] {
+    if (unit.waitFor(
+            [](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().received > 0; },
+            600000))
+      firstMs = clock.elapsed();
     if (unit.waitFor([](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().complete(); },
                      600000))
       doneMs = clock.elapsed();
@@ -44,6 +57,7 @@ Result upload(EmulatedLoaderUnit& unit) {
   r.ok = doneMs >= 0 && ProgressForm->CancelRequested == 0 && uploads.size() == 1 && uploads[0].received == FileBytes &&
          uploads[0].checksum == form.FileChecksum;
   r.transferSeconds = doneMs / 1000.0;
+  r.streamSeconds = (doneMs - firstMs) / 1000.0;
   r.callSeconds = callMs / 1000.0;
   return r;
 }
@@ -78,7 +92,11 @@ int main(int argc, char** argv) {
     if (!unit->ok()) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     if (!ConnectThroughDialog(*unit)) return 1;
-    print("tcp", upload(*unit), "the pause bound", TcpBoundBytesPerSecond);
+    const Result r = upload(*unit);
+    print("tcp", r, "the pause bound", TcpBoundBytesPerSecond);
+    const double paceMs = r.streamSeconds * 1000 / (Blocks - 1);
+    std::printf("tcp    block pace %.2f ms  %.4f of the pause bound (%.0f ms a block)\n", paceMs,
+                TcpBlockBoundMs / paceMs, TcpBlockBoundMs);
     form.EnetDisconnect1Click();
   }
   return 0;
