@@ -2,52 +2,48 @@
 // taken in at the pace of a 115200 baud line and over loopback TCP connected
 // through the Ethernet dialog, and
 // prints the throughput against the line rate and against the bound that the
-// two 61 ms pauses around each 2000-byte block set.
-#include <QCoreApplication>
-#include <QDir>
+// two 61 ms pauses around each 2000-byte block set. The throughput counts the
+// pause before the first block and the full pauses of the short last one; over
+// TCP the pace of the blocks is printed as well: the time from the unit's
+// first byte to its last, a share for each block after the first, against the
+// 122 ms of the two pauses.
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
-#include "Application.h"
-#include "AutoAnswer.h"
-#include "ClientSocketUnit.h"
-#include "Dialogs.h"
-#include "EmulatedLoaderUnit.h"
-#include "MainUnit.h"
-#include "Progress.h"
-#include "SplashUnit.h"
-#include "TApdComPort.h"
-#include "TClientSocket.h"
-#include "ui_ClientSocketForm.h"
+#include "LoaderBench.h"
 
 namespace {
 
 constexpr int FileBytes = 256 * 1024;
 constexpr double SerialBytesPerSecond = 115200 / 10.0;  // 8 data bits, start and stop bit
-constexpr double TcpBoundBytesPerSecond = 2000 / 0.122;
+constexpr int BlockBytes = 2000;
+constexpr double TcpBlockBoundMs = 2 * 61;
+constexpr double TcpBoundBytesPerSecond = BlockBytes * 1000 / TcpBlockBoundMs;
+constexpr int Blocks = (FileBytes + BlockBytes - 1) / BlockBytes;
 
 struct Result {
   bool ok = false;
   double transferSeconds = 0;  // until the unit holds the last byte
+  double streamSeconds = 0;    // from the unit's first byte to its last
   double callSeconds = 0;      // the whole upload, prompt check included
 };
 
 // Announces the prepared file to the unit and times the transfer.
 Result upload(EmulatedLoaderUnit& unit) {
   TRomcasterForm& form = *RomcasterForm;
-  form.FormatUploadCommand();
-  form.SendPendingCmd();
-  unit.waitFor([](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty(); }, 5000);
+  AnnounceUpload(unit);
 
   QElapsedTimer clock;
+  std::atomic<qint64> firstMs{-1};
   std::atomic<qint64> doneMs{-1};
   clock.start();
   std::thread watch([&] {
+    if (unit.waitFor(
+            [](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().received > 0; },
+            600000))
+      firstMs = clock.elapsed();
     if (unit.waitFor([](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().complete(); },
                      600000))
       doneMs = clock.elapsed();
@@ -61,6 +57,7 @@ Result upload(EmulatedLoaderUnit& unit) {
   r.ok = doneMs >= 0 && ProgressForm->CancelRequested == 0 && uploads.size() == 1 && uploads[0].received == FileBytes &&
          uploads[0].checksum == form.FileChecksum;
   r.transferSeconds = doneMs / 1000.0;
+  r.streamSeconds = (doneMs - firstMs) / 1000.0;
   r.callSeconds = callMs / 1000.0;
   return r;
 }
@@ -75,32 +72,10 @@ void print(const char* link, const Result& r, const char* reference, double refe
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  PrepareHeadlessLoader();
   TApplication app(argc, argv);
-  Dialogs::SetResponder(&AutoAnswerResponder::instance());  // a failure box is printed, not waited for
-  Application::SetTitle(QStringLiteral("Romcaster"));
-
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 1;
-  QDir::setCurrent(dir.path());
-  QByteArray content;
-  content.reserve(FileBytes);
-  for (int i = 0; i < FileBytes; ++i) content += static_cast<char>((i * 131 + i / 7) & 0xFF);
-  QFile file(QStringLiteral("fw.bin"));
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return 1;
-  file.close();
-
-  RomcasterForm = new TRomcasterForm;
-  ProgressForm = new TProgressForm;
-  SplashForm = new TSplashForm;
-  ClientSocketForm = new TClientSocketForm;
+  if (!PrepareLoaderForms(FileBytes)) return 1;
   TRomcasterForm& form = *RomcasterForm;
-  std::snprintf(form.FileName.data(), form.FileName.size(), "fw.bin");
-  std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "8000");
-  std::snprintf(form.VersionText.data(), form.VersionText.size(), "BENCH");
-  if (form.get_file_checksum() != 1) return 1;
-  MainUnit::PostUploadPauseMs() = 0;
-  MainUnit::ExpectedPrompt() = MainUnit::LoaderPromptChar();
   std::printf("upload of %d bytes in blocks of 2000\n", FileBytes);
 
   {
@@ -108,9 +83,7 @@ int main(int argc, char** argv) {
     if (!unit->ok()) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     unit->setReadPace(static_cast<int>(SerialBytesPerSecond));
-    form.ApdComPort1->setComNumber(1);
-    form.ApdComPort1->setBaud(115200);
-    if (!form.ApdComPort1->setOpen(true)) return 1;
+    if (!OpenSerial(1)) return 1;
     print("serial", upload(*unit), "the line rate", SerialBytesPerSecond);
     form.ApdComPort1->setOpen(false);
   }
@@ -118,12 +91,12 @@ int main(int argc, char** argv) {
     auto unit = EmulatedLoaderUnit::OnTcp("127.0.0.1");
     if (!unit->ok()) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-    // Connected as the technician does: the Ethernet dialog's fields and its Connect button.
-    ClientSocketForm->SetAddress({127, 0, 0, 1});
-    ClientSocketForm->SetPort(unit->port());
-    ClientSocketForm->ui->ConnectButton->click();
-    if (!form.ClientSocket1->Active()) return 1;
-    print("tcp", upload(*unit), "the pause bound", TcpBoundBytesPerSecond);
+    if (!ConnectThroughDialog(*unit)) return 1;
+    const Result r = upload(*unit);
+    print("tcp", r, "the pause bound", TcpBoundBytesPerSecond);
+    const double paceMs = r.streamSeconds * 1000 / (Blocks - 1);
+    std::printf("tcp    block pace %.2f ms  %.4f of the pause bound (%.0f ms a block)\n", paceMs,
+                TcpBlockBoundMs / paceMs, TcpBlockBoundMs);
     form.EnetDisconnect1Click();
   }
   return 0;

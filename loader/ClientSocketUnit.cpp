@@ -120,16 +120,12 @@ void TClientSocketForm::ConnectButtonClick() {
     SetFieldsEnabled(false);
     // The socket's events run inside the wait; the connect event or a final
     // failure clears the attempt flag.
-    const int64_t deadline = Clock::NowMs() + ConnectWaitMs;
-    while (socket.Tag == 1) {
-      if (Clock::NowMs() > deadline) {
-        DisconnectButtonClick();
-        Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
-        main.ui->EthernetCheckBox->setChecked(false);
-        socket.Tag = 0;
-        MainUnit::TryEnetAgainFlag(0);
-      }
-      Sleep(1);
+    if (!Application::PumpUntil([&socket] { return socket.Tag != 1; }, Clock::NowMs() + ConnectWaitMs)) {
+      DisconnectButtonClick();
+      Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
+      main.ui->EthernetCheckBox->setChecked(false);
+      socket.Tag = 0;
+      MainUnit::TryEnetAgainFlag(0);
       Application::ProcessMessages();
     }
   }

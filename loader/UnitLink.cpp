@@ -126,20 +126,14 @@ void TRomcasterForm::SendCmdCollectReply() {
   }
   Receiving() = 1;
   const int64_t deadline = Clock::NowMs() + CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
-  while (Receiving() && !ReplyTimedOut()) {
-    // No reply can come through a link that has gone.
-    if ((socketWasActive && !ClientSocket1->Active()) || (portWasOpen && !ApdComPort1->Open())) {
-      Receiving() = 0;
-      ReplyTimedOut() = 1;
-      break;
-    }
-    Application::ProcessMessages();
-    Sleep(1);
-    if (Clock::NowMs() >= deadline) {
-      Receiving() = 0;
-      ReplyTimedOut() = 1;
-      break;
-    }
+  // No reply can come through a link that has gone.
+  const auto linkGone = [&] {
+    return (socketWasActive && !ClientSocket1->Active()) || (portWasOpen && !ApdComPort1->Open());
+  };
+  Application::PumpUntil([&] { return !Receiving() || ReplyTimedOut() || linkGone(); }, deadline);
+  if (Receiving() && !ReplyTimedOut()) {
+    Receiving() = 0;
+    ReplyTimedOut() = 1;
   }
   CommandTimer->setEnabled(false);
 }

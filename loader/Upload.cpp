@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "Application.h"
 #include "Clock.h"
@@ -23,6 +24,9 @@ namespace {
 struct UploadData {
   uint8_t UploadIdle = 1;
   int32_t PostUploadPauseMs = 4000;
+  // When the pause after the last block sent over TCP ends (Clock::NowUs);
+  // 0 when none is running.
+  int64_t BlockPauseEndUs = 0;
 };
 
 UploadData Upload;
@@ -49,6 +53,19 @@ constexpr int UploadCommandInterval = 14000;
 std::array<char, BlockSize> BlockBuffer{};
 
 QString NameOf(const std::array<char, 300>& fileName) { return QString::fromLocal8Bit(fileName.data()); }
+
+// Waits out what is left of the pause after the last block sent over TCP,
+// then lets the messages that came meanwhile run. Returns when that pause
+// ended on the program clock: the moment it was due, or now when it was over
+// before (or none ran), so the next pause counts from there.
+int64_t EndBlockPause() {
+  const int64_t now = Clock::NowUs();
+  const int64_t due = std::exchange(Upload.BlockPauseEndUs, 0);
+  if (due == 0) return now;
+  SleepUntil(due);
+  Application::ProcessMessages();
+  return std::max(now, due);
+}
 
 }  // namespace
 
@@ -145,6 +162,7 @@ struct TRomcasterForm::UploadTransfer {
       Application::ProcessMessages();
     }
   }
+  EndBlockPause();
 
   // A file that has become shorter since its checksum cannot fill the
   // announced size: what was read goes out, and the upload counts as cancelled.
@@ -224,12 +242,15 @@ void TRomcasterForm::SendByte(int32_t count, const char* bytes) {
   if (ApdComPort1->Open()) {
     SendBlockSerial(count, bytes);
   } else if (ClientSocket1->Active()) {
-    Sleep(TcpBlockPauseMs);
+    // Each pause counts from its start, and the work done meanwhile takes
+    // none of its time: the pause after a block runs from the send, while the
+    // messages run, the bar steps and the next block is read; the next block,
+    // or the end of the transfer, waits out the rest.
+    SleepUntil(EndBlockPause() + 1000 * TcpBlockPauseMs);
     Application::ProcessMessages();
     // The socket keeps what it cannot send at once and sends it on.
     ClientSocket1->SendBuf(bytes, count);
-    Application::ProcessMessages();
-    Sleep(TcpBlockPauseMs);
+    Upload.BlockPauseEndUs = Clock::NowUs() + 1000 * TcpBlockPauseMs;
     Application::ProcessMessages();
   }
 }
@@ -245,18 +266,11 @@ bool TRomcasterForm::SendBlockSerial(int32_t count, const char* bytes) {
   CommandTimer->setEnabled(true);
   ApdComPort1->PutBlock(bytes, count);
   CommandTimer->setEnabled(false);
-  for (const int64_t deadline = Clock::NowMs() + DrainWaitMs; ApdComPort1->OutBuffUsed() > 0;) {
-    if (Clock::NowMs() >= deadline)
-      return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
-    Application::ProcessMessages();
-    Sleep(1);
-  }
+  if (!ApdComPort1->WaitOutBuffEmpty(Clock::NowMs() + DrainWaitMs))
+    return fail("Error! Output Buffer never empties. Check RS232 connection. Cancel upload.");
   // A line whose CTS cannot be read counts as set.
-  for (const int64_t deadline = Clock::NowMs() + CtsWaitMs; !ApdComPort1->CTS();) {
-    if (Clock::NowMs() >= deadline) return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
-    Application::ProcessMessages();
-    Sleep(1);
-  }
+  if (!ApdComPort1->WaitForCTS(Clock::NowMs() + CtsWaitMs))
+    return fail("Error! CTS line not set. Check RS232 connection. Cancel upload.");
   ApdComPort1->FlushOutBuffer();
   return true;
 }

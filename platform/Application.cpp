@@ -2,9 +2,12 @@
 
 #include <QCursor>
 #include <QFont>
+#include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <exception>
 
+#include "Clock.h"
 #include "Dialogs.h"
 
 // The fonts the forms name are Windows fonts; these free ones (installed by
@@ -38,6 +41,24 @@ void SetTitle(const QString& title) { QApplication::setApplicationName(title); }
 QString Title() { return QApplication::applicationName(); }
 
 void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool PumpUntil(const std::function<bool()>& done, int64_t deadlineMs) {
+  // The timer only wakes the wait when nothing else comes before the deadline.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  for (;;) {
+    if (done()) return true;
+    if (deadlineMs == NoDeadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      continue;
+    }
+    const int64_t remaining = deadlineMs - Clock::NowMs();
+    if (remaining <= 0) return false;
+    deadline.start(static_cast<int>(std::min<int64_t>(Clock::RealMs(remaining), INT32_MAX)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+}
 
 int Run() { return QApplication::exec(); }
 

@@ -3,6 +3,8 @@
 // standard display of an exception that escapes an event handler.
 #include <QApplication>
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -21,12 +23,14 @@ QString Title();
 // Pumps the pending window messages once.
 void ProcessMessages();
 
-// Processes window messages until done() holds, sleeping while none come.
-// Something that runs meanwhile (a watchdog timer, an event) must end it.
-template <typename Done>
-void PumpUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
+// Processes window messages as they come and sleeps while none come, until
+// done() holds or the program clock (Clock::NowMs) reaches deadlineMs. done()
+// is asked first and after each batch of messages, so it must turn true only
+// through a message (an event, a timer, a queued call). True when it did.
+// Without a deadline something that runs meanwhile (a watchdog timer, an
+// event) must end the wait.
+constexpr int64_t NoDeadline = INT64_MAX;
+bool PumpUntil(const std::function<bool()>& done, int64_t deadlineMs = NoDeadline);
 
 // Runs the message loop until the main window closes; returns the exit code.
 int Run();

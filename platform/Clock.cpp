@@ -40,23 +40,36 @@ int64_t RealMs(int64_t nominalMs) {
   return std::max<int64_t>(1, real);
 }
 
-int64_t NowMs() {
+int64_t NowMs() { return NowUs() / 1000; }
+
+int64_t NowUs() {
   Epoch& e = epoch();
-  return static_cast<int64_t>(e.nominalAtStart + e.real.nsecsElapsed() / 1e6 * speedFactor.load());
+  return static_cast<int64_t>((e.nominalAtStart + e.real.nsecsElapsed() / 1e6 * speedFactor.load()) * 1000);
 }
 
 void SetSleepHook(SleepHook hook) { sleepHook.store(hook); }
 
 }  // namespace Clock
 
-void Sleep(int64_t nominalMs) {
+namespace {
+
+void SleepUs(int64_t nominalUs) {
   if (const Clock::SleepHook hook = sleepHook.load()) {
-    hook(nominalMs);
+    hook(nominalUs > 0 ? (nominalUs + 999) / 1000 : nominalUs / 1000);
     return;
   }
   // In microseconds: a sped-up pause of 1 ms is shorter than 1 ms too, so
   // waits counted in such pauses speed up as much as every other wait.
-  if (nominalMs <= 0) return;
-  const auto realUs = static_cast<int64_t>(std::llround(static_cast<double>(nominalMs) * 1000.0 / speedFactor.load()));
+  if (nominalUs <= 0) return;
+  const auto realUs = static_cast<int64_t>(std::llround(static_cast<double>(nominalUs) / speedFactor.load()));
   QThread::usleep(static_cast<unsigned long>(std::max<int64_t>(1, realUs)));
+}
+
+}  // namespace
+
+void Sleep(int64_t nominalMs) { SleepUs(nominalMs * 1000); }
+
+void SleepUntil(int64_t nominalUs) {
+  const int64_t left = nominalUs - Clock::NowUs();
+  if (left > 0) SleepUs(left);
 }

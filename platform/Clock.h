@@ -15,6 +15,8 @@ int64_t RealMs(int64_t nominalMs);
 
 // Nominal milliseconds elapsed since the program started.
 int64_t NowMs();
+// The same in microseconds, for pauses counted from their start.
+int64_t NowUs();
 
 // Takes the place of every pause of Sleep; nullptr puts the real pause back.
 // A fuzz target runs a script's seconds of pauses as none.
@@ -25,3 +27,6 @@ void SetSleepHook(SleepHook hook);
 
 // A pause that pumps no window messages (the Windows Sleep of the original programs).
 void Sleep(int64_t nominalMs);
+// The same pause ending at a moment of the program clock (Clock::NowUs), so
+// that work done since it began counts against it; none once that has passed.
+void SleepUntil(int64_t nominalUs);

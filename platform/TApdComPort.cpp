@@ -21,8 +21,8 @@ namespace {
 // The tap keeps at most this much between two deliveries; older bytes go.
 constexpr int MaxUndelivered = 1 << 16;
 
-// Longest single sleep of a yielding wait, so window messages keep flowing.
-constexpr int YieldSliceMs = 5;
+// How often a wait for CTS reads the line again (program clock).
+constexpr int64_t LineCheckMs = 10;
 
 QSerialPort::Parity toQt(TParity p) {
   switch (p) {
@@ -177,13 +177,43 @@ void TApdComPort::FlushOutBuffer() {
   port->clearError();
 }
 
+int TApdComPort::DriverQueue() {
+  int bytes = 0;
+  if (!port->isOpen() || port->handle() < 0 || ::ioctl(port->handle(), TIOCOUTQ, &bytes) != 0) return 0;
+  return std::max(bytes, 0);
+}
+
 int TApdComPort::OutBuffUsed() {
   if (!port->isOpen()) return 0;
-  qint64 used = port->bytesToWrite();
-  int driverQueue = 0;
-  if (port->handle() >= 0 && ::ioctl(port->handle(), TIOCOUTQ, &driverQueue) == 0 && driverQueue > 0)
-    used += driverQueue;
+  const qint64 used = port->bytesToWrite() + DriverQueue();
   return static_cast<int>(std::min<qint64>(used, 1 << 30));
+}
+
+bool TApdComPort::WaitOutBuffEmpty(int64_t deadlineMs) {
+  for (;;) {
+    const qint64 queued = port->isOpen() ? port->bytesToWrite() : 0;
+    const int held = DriverQueue();
+    if (queued + held == 0) return true;
+    const int64_t now = Clock::NowMs();
+    if (now >= deadlineMs) return false;
+    // Our own queue goes to the driver as it takes it, through the message
+    // loop. What the driver holds leaves at the line rate, and no event tells
+    // of that: look again when it should be out.
+    const int bitsPerChar = 1 + dataBits + (parity == TParity::pNone ? 0 : 1) + stopBits;
+    const int64_t lineMs = static_cast<int64_t>(held) * bitsPerChar * 1000 / std::max(baud, 1) + 1;
+    const int64_t lookAgain = held > 0 ? std::min(deadlineMs, now + lineMs) : deadlineMs;
+    Application::PumpUntil([&] { return !port->isOpen() || port->bytesToWrite() != queued; }, lookAgain);
+  }
+}
+
+bool TApdComPort::WaitForCTS(int64_t deadlineMs) {
+  for (;;) {
+    if (CTS()) return true;
+    const int64_t now = Clock::NowMs();
+    if (now >= deadlineMs) return false;
+    // No event tells of a change of the modem lines: look again after a while.
+    Application::PumpUntil([this] { return !port->isOpen(); }, std::min(deadlineMs, now + LineCheckMs));
+  }
 }
 
 uint16_t TApdComPort::OutBuffFree() {
@@ -301,28 +331,32 @@ bool TApdComPort::WaitForString(const QByteArray& text, int ticks, bool yield, b
   QByteArray* const outer = watch;
   watch = &seen;
   const int64_t deadline = Clock::NowMs() + static_cast<int64_t>(std::max(ticks, 0)) * TickMs;
-  bool found = false;
-  for (;;) {
-    absorb();
-    if (matches(seen)) {
-      found = true;
-      break;
-    }
+  absorb();
+  bool found = matches(seen);
+  if (!found && yield) {
+    // The bytes come in through readyRead, among the other messages.
+    Application::PumpUntil(
+        [&] {
+          if (!port->isOpen()) return true;
+          absorb();
+          found = matches(seen);
+          return found || deviceLost;
+        },
+        deadline);
+  }
+  while (!found && !yield) {
     const int64_t remaining = deadline - Clock::NowMs();
     if (!port->isOpen() || deviceLost || remaining <= 0) break;
-    int realMs = static_cast<int>(std::min<int64_t>(Clock::RealMs(remaining), 1 << 30));
-    if (yield) {
-      Application::ProcessMessages();
-      if (!port->isOpen()) break;
-      realMs = std::min(realMs, YieldSliceMs);
-    }
+    const int realMs = static_cast<int>(std::min<int64_t>(Clock::RealMs(remaining), 1 << 30));
     if (inBuffer.size() >= inSize) {
       // Full: nothing more can come in until someone reads.
-      QThread::msleep(static_cast<unsigned long>(std::min(realMs, yield ? YieldSliceMs : realMs)));
+      QThread::msleep(static_cast<unsigned long>(realMs));
       continue;
     }
     port->waitForReadyRead(realMs);
     if (port->error() == QSerialPort::TimeoutError) port->clearError();
+    absorb();
+    found = matches(seen);
   }
   watch = outer;
   if (outer) outer->append(seen.mid(initial));

@@ -92,6 +92,13 @@ class TApdComPort : public QObject {
   // window message is processed meanwhile.
   bool WaitForString(const QByteArray& text, int ticks, bool yield, bool ignoreCase);
 
+  // Process window messages until the output buffer is empty (a closed port
+  // has none) or the program clock (Clock::NowMs) reaches deadlineMs; true
+  // when it is empty.
+  bool WaitOutBuffEmpty(int64_t deadlineMs);
+  // The same until CTS is set (see CTS).
+  bool WaitForCTS(int64_t deadlineMs);
+
   // The device failed (hang-up, read or write error) since the port opened.
   bool DeviceLost() const { return deviceLost; }
 
@@ -132,6 +139,8 @@ class TApdComPort : public QObject {
   void closeDevice();
   // The modem lines as the device reports them (0 when it cannot).
   int readLines();
+  // Bytes the driver holds that have not gone out on the line yet.
+  int DriverQueue();
 
   QSerialPort* port;
   QByteArray inBuffer;

@@ -118,8 +118,10 @@ void QueryTcp() {
   std::array<int32_t, TcpChunkCount> lengths{};
   for (auto& chunk : TcpChunkBuffers) chunk.fill(0);
 
+  // The pause counts from before the messages run, so they take none of its time.
+  const int64_t pauseEndUs = Clock::NowUs() + 1000 * TcpQueryPauseMs;
   Application::ProcessMessages();
-  Sleep(TcpQueryPauseMs);
+  SleepUntil(pauseEndUs);
 
   bool complete = false;
   {

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
+#include <thread>
 
 #include "Application.h"
 #include "Clock.h"
@@ -189,6 +190,28 @@ TEST_F(OpenPort, InputBufferNeverGrowsPastItsSize) {
     runLoop(5);
   }
   EXPECT_EQ(all, QByteArray(300, 'x'));
+}
+
+// The output wait ends when the far end has taken every byte, or at its
+// deadline while it takes none; a pseudo-terminal's CTS counts as set.
+TEST_F(OpenPort, TheOutputWaitEndsOnceTheFarEndHasTakenItAll) {
+  port.setOutSize(40000);
+  const QByteArray block = QByteArray(29999, 'd') + 'e';  // more than the pseudo-terminal holds
+  ASSERT_TRUE(port.PutBlock(block.constData(), static_cast<int>(block.size())));
+  Clock::SetSpeedFactor(100);
+  const int64_t soon = Clock::NowMs() + 1000;
+  EXPECT_FALSE(port.WaitOutBuffEmpty(soon));
+  EXPECT_GE(Clock::NowMs(), soon);
+  Clock::SetSpeedFactor(1);
+
+  QByteArray taken;
+  std::thread farEnd([&] { taken = pty.readUntil("e", 20000); });
+  const int64_t deadline = Clock::NowMs() + 60000;
+  EXPECT_TRUE(port.WaitOutBuffEmpty(deadline));
+  EXPECT_LT(Clock::NowMs(), deadline);
+  farEnd.join();
+  EXPECT_EQ(taken, block);
+  EXPECT_TRUE(port.WaitForCTS(Clock::NowMs()));
 }
 
 TEST_F(OpenPort, HangUpClosesThePortOnceWithoutSpinning) {

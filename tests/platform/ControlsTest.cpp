@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "Application.h"
 #include "Clock.h"
@@ -134,6 +135,43 @@ TEST(Clock, SpeedFactorShortensTimersAndPauses) {
   real.restart();
   for (int k = 0; k < 400; ++k) Sleep(1);
   EXPECT_LT(real.elapsed(), 400);
+  Clock::SetSpeedFactor(1);
+}
+
+namespace {
+std::vector<int64_t> pausesAsked;
+void RecordPause(int64_t nominalMs) { pausesAsked.push_back(nominalMs); }
+}  // namespace
+
+TEST(Clock, APauseUntilAMomentTakesWhatIsLeftOfIt) {
+  Clock::SetSleepHook(RecordPause);
+  SleepUntil(Clock::NowUs() + 61000);
+  SleepUntil(Clock::NowUs() - 1);
+  Clock::SetSleepHook(nullptr);
+  EXPECT_EQ(pausesAsked, std::vector<int64_t>{61});  // a moment gone brings no pause
+
+  Clock::SetSpeedFactor(100);
+  const int64_t end = Clock::NowUs() + 300000;
+  Sleep(100);
+  SleepUntil(end);
+  EXPECT_GE(Clock::NowUs(), end);
+  Clock::SetSpeedFactor(1);
+}
+
+// The wait runs the messages that come and ends with the one that settles it,
+// long before its deadline; with nothing settling it, at its deadline on the
+// program clock.
+TEST(Application, PumpUntilEndsWithTheMessageThatSettlesItOrAtItsDeadline) {
+  bool posted = false;
+  QTimer::singleShot(0, [&] { posted = true; });
+  const int64_t deadline = Clock::NowMs() + 60000;
+  EXPECT_TRUE(Application::PumpUntil([&] { return posted; }, deadline));
+  EXPECT_LT(Clock::NowMs(), deadline);
+
+  Clock::SetSpeedFactor(100);
+  const int64_t soon = Clock::NowMs() + 2000;
+  EXPECT_FALSE(Application::PumpUntil([] { return false; }, soon));
+  EXPECT_GE(Clock::NowMs(), soon);
   Clock::SetSpeedFactor(1);
 }
 
