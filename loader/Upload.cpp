@@ -162,7 +162,6 @@ struct TRomcasterForm::UploadTransfer {
       Application::ProcessMessages();
     }
   }
-  EndBlockPause();
 
   // A file that has become shorter since its checksum cannot fill the
   // announced size: what was read goes out, and the upload counts as cancelled.
@@ -202,6 +201,7 @@ void TRomcasterForm::UploadButtonClick() {
   if (!transfer.Open()) return;
   transfer.Start();
   transfer.SendBlocks();
+  EndBlockPause();
   transfer.Finish();
 }
 

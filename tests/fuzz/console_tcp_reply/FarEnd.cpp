@@ -78,6 +78,7 @@ void SetSpeedFactor(double) {}
 double SpeedFactor() { return 1.0; }
 int64_t RealMs(int64_t nominalMs) { return nominalMs <= 0 ? 0 : nominalMs; }
 int64_t NowMs() { return Now; }
+int64_t NowUs() { return Now * 1000; }
 void SetSleepHook(SleepHook hook) { PauseHook = hook; }
 }  // namespace Clock
 
@@ -87,6 +88,13 @@ void Sleep(int64_t nominalMs) {
     return;
   }
   if (nominalMs > 0) Now += nominalMs;
+}
+
+// The virtual clock counts whole milliseconds: a pause ends at the first one
+// at or after its moment.
+void SleepUntil(int64_t nominalUs) {
+  const int64_t left = nominalUs - Clock::NowUs();
+  if (left > 0) Sleep((left + 999) / 1000);
 }
 
 // ---- The client socket, over the one far end ----
