@@ -198,7 +198,7 @@ TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
     EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
   }
   EXPECT_FALSE(statuses.contains(Attempting));
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);
   EXPECT_TRUE(ClientSocketForm->close());
   EXPECT_TRUE(ClientSocketForm->isHidden());
@@ -595,7 +595,7 @@ TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
                                                  "connection/INI settings. Exiting application"});
   ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);
   MainUnit::AutomaticMode() = 0;
 }
