@@ -313,7 +313,7 @@ TEST_F(SwitcherWindowTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) 
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(form->SerialPortOpen, 0);
   EXPECT_LT(cpu, 0.5 * static_cast<double>(wall.elapsed()) + 100.0) << "the wait kept the CPU busy";
-  RunLoop(50);
+  RunForProgramTime(100);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(form->Busy, 0);
 }
@@ -343,18 +343,15 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
 }
 
 // The operator uses the menu and the window while the status read waits for
-// a reply from a slow switcher.
+// a reply.
 TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProgram) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   form->DisconnectSerialCommunication1->setEnabled(true);
-  emu::Faults slow;
-  slow.baud = 9600;
-  sw.setFaults(slow);
 
   bool triggered = false;
-  QTimer::singleShot(20, form.get(), [&] {
-    triggered = form->Busy != 0;
+  WhileBusy([&] {
+    triggered = true;
     form->DisconnectSerialCommunication1->trigger();
   });
   form->UpdateStatus->click();
@@ -373,7 +370,7 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
     linesAtClose = sw.lines().size();
   });
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
-  QTimer::singleShot(20, form.get(), [&] { form->close(); });
+  WhileBusy([&] { form->close(); });
   form->UpdateStatus->click();
   EXPECT_EQ(endRequests, std::vector<int>{0});
   EXPECT_FALSE(portOpenAtEnd);

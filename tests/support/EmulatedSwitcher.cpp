@@ -158,15 +158,19 @@ void EmulatedSwitcher::serve(int fd) {
     std::lock_guard<std::mutex> lock(mutex);
     responses = protocol.feed(QByteArray(buffer, static_cast<int>(n)));
     faults = protocol.faults;
+    // Set with the record of the lines, so that a line seen received is
+    // either answered or being answered.
+    answeringNow = !responses.empty();
   }
   lineCame.notify_all();
   for (const emu::Response& r : responses) {
-    if (!(r.slow ? sendInPieces(fd, r.bytes, faults) : sendAll(fd, r.bytes, 0))) return;
+    if (!(r.slow ? sendInPieces(fd, r.bytes, faults) : sendAll(fd, r.bytes, 0))) break;
     if (r.hangUpAfter) {
       hangUp();
-      return;
+      break;
     }
   }
+  answeringNow = false;
 }
 
 bool EmulatedSwitcher::sendInPieces(int fd, const QByteArray& bytes, const emu::Faults& faults) {

@@ -64,6 +64,8 @@ class EmulatedSwitcher {
   bool hungUp() const { return hangUpDone.load(); }
   // Bytes sent back so far.
   int64_t bytesSent() const { return sentCount.load(); }
+  // Still sending what answers the lines received so far.
+  bool answering() const { return answeringNow.load(); }
   PseudoTerminal* pty() { return terminal.get(); }
 
  private:
@@ -90,4 +92,5 @@ class EmulatedSwitcher {
   std::atomic<bool> stopping{false};
   std::atomic<bool> hangUpDone{false};
   std::atomic<int64_t> sentCount{0};
+  std::atomic<bool> answeringNow{false};
 };
