@@ -182,7 +182,11 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { receivingWhileBoxOpen = IsReceiving(); };
   form->MainStatusBar->setSimpleText({});
 
+  // Only the watchdog ends this read, whenever the half reply comes: its
+  // 9 s pass on a clock ten times as fast as the fixture's.
+  Clock::SetSpeedFactor(10 * Speed);
   EXPECT_EQ(ReadMainInfo(), 0);
+  Clock::SetSpeedFactor(Speed);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_TRUE(receivingWhileBoxOpen);
   EXPECT_FALSE(form->Timer1->enabled());
@@ -282,7 +286,11 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   emu::Faults flood;
   flood.rawReplyFor = {{"MINFOVX", QByteArray(ReplyBufferSize + 3000, 'x')}};
   sw.setFaults(flood);
+  // The watchdog ends the read; the 8 KB must have crossed the line in real
+  // time before it: its 9 s last 1.8 s.
+  Clock::SetSpeedFactor(5);
   EXPECT_EQ(ReadMainInfo(), 0);
+  Clock::SetSpeedFactor(Speed);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_LE(ReplyLength, ReplyBufferSize);
   EXPECT_EQ(ReplyBytes()[ReplyBufferSize - 1], 'x');
