@@ -602,11 +602,11 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
 // A COM item used while Ethernet is up flags both links: commands go over
 // RS-232, status queries over TCP.
 TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOverTcp) {
-  Clock::SetSpeedFactor(Speed);
   EmulatedSwitcher& com1 = Unit();
   Start();
   EmulatedSwitcher& tcp = OwnSwitcher();
   ConnectTo(tcp);
+  Clock::SetSpeedFactor(Speed);  // the waits on the serial link from here on
   com1.clearRecord();
   form->COM11->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
