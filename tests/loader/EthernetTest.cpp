@@ -233,6 +233,7 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
 
   ui().EnetDisconnect1->trigger();
   EXPECT_FALSE(socket().Active());
+  ASSERT_FALSE(statuses.isEmpty());
   EXPECT_EQ(statuses.back(), Closed);
   EXPECT_FALSE(ui().PickButton->isEnabled());
   EXPECT_FALSE(ui().UploadButton->isEnabled());

@@ -211,11 +211,12 @@ bool EmulatedSwitcher::sendAll(int fd, const QByteArray& bytes, int baud) {
 }
 
 void EmulatedSwitcher::hangUp() {
+  // Before the line goes: whoever sees it gone sees hungUp() too.
+  hangUpDone = true;
   if (terminal) {
     terminal->hangUp();
   } else if (clientFd >= 0) {
     close(clientFd);
     clientFd = -1;
   }
-  hangUpDone = true;
 }
