@@ -308,9 +308,13 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
   startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
+  // The refusal at the unit's own address comes back in real time; the
+  // connect wait must last long enough in real time for it on a loaded machine.
+  Clock::SetSpeedFactor(5);
+  const QStringList refusing = QString::fromStdString(ownAddress.address()).split('.');
   // Address parts that are no address fail like a refusal, without a lookup.
-  for (const QStringList& parts : {QStringList{"127", "0", "0", "43"}, QStringList{"127", "0", "0", "300"},
-                                   QStringList{"127", "a", "0", "1"}, QStringList{"127", "0", "", "1"}}) {
+  for (const QStringList& parts : {refusing, QStringList{"127", "0", "0", "300"}, QStringList{"127", "a", "0", "1"},
+                                   QStringList{"127", "0", "", "1"}}) {
     dialog().IPEdit1->setText(parts[0]);
     dialog().IPEdit2->setText(parts[1]);
     dialog().IPEdit3->setText(parts[2]);
