@@ -489,6 +489,8 @@ TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
   TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
+  // Hung up once it holds the connection: before its accept there is none to close.
+  ASSERT_EQ(connectionsReaching(1), 1);
   unit->hangUp();
   ASSERT_TRUE(pumpUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
   EXPECT_EQ(status(), Closed);
