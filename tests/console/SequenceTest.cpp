@@ -463,6 +463,7 @@ class SequenceLinkLossTest : public SequenceTest {
     ExpectRunning(false);
     EXPECT_FALSE(form->PresetSeqTimer->enabled());
     EXPECT_EQ(retryBoxes, 1);
+    ASSERT_TRUE(Unit().waitUntilQuiet());  // what went out before the stop has come
     Sent();
     const auto boxes = TestResponder::instance().takeBoxes();
     for (const Dialogs::Box& box : boxes)

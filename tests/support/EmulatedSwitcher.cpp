@@ -115,13 +115,27 @@ bool EmulatedSwitcher::waitForLines(size_t n, int timeoutMs) {
   return lineCame.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return protocol.lines.size() >= n; });
 }
 
+bool EmulatedSwitcher::waitUntilQuiet(int timeoutMs) {
+  const int request = ++quietAsked;
+  const auto until = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  while (quietSeen < request) {
+    if (SteadyClock::now() > until || !thread.joinable()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void EmulatedSwitcher::run() {
   while (!stopping) {
     const int dataFd = terminal ? terminal->masterFd() : clientFd;
     pollfd fds[3] = {{wake[0], POLLIN, 0}, {dataFd, POLLIN, 0}, {listenFd, POLLIN, 0}};
     // No new client while one is served.
     if (clientFd >= 0) fds[2].fd = -1;
-    if (poll(fds, 3, 100) < 0 && errno != EINTR) break;
+    // A wait that finds nothing answers the requests made before it.
+    const int quietRequest = quietAsked;
+    const int ready = poll(fds, 3, quietRequest > quietSeen ? 5 : 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready == 0) quietSeen = std::max(quietSeen.load(), quietRequest);
     if (stopping) break;
     if (fds[2].revents & POLLIN) {
       clientFd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
