@@ -11,14 +11,16 @@ tools/install-deps.sh
 # One way of writing: the tree stays as clang-format leaves it.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs="$(nproc)"
-# The window tests run against emulated devices on a sped-up clock; half the
-# cores for tests keeps them from starving each other. A failing test is not
-# run again: a test that needs a second run is a fault to find.
-test_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
+# Every test owns its names, so the normal build runs a test per core (two
+# such runs at once on a loaded machine pass). Under the sanitizers the
+# emulated devices answer two to three times slower against the programs'
+# sped-up clocks: that build keeps half the cores. A failing test is not run
+# again: a test that needs a second run is a fault to find.
 for variant in normal sanitize; do
   dir="build-tests-$variant"
   sanitize=OFF
-  [ "$variant" = sanitize ] && sanitize=ON
+  test_jobs="$jobs"
+  [ "$variant" = sanitize ] && sanitize=ON && test_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DWARNINGS_AS_ERRORS=ON -DENABLE_SANITIZERS="$sanitize" >/dev/null
   cmake --build "$dir" -j"$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

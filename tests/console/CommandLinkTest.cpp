@@ -257,8 +257,7 @@ TEST_F(SwitcherWindowTest, ProbeOfAPortThatHangsUpIsAnError) {
 
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
             std::vector<QString>{"Note: COM Port #1 is not responding."});
-  RunLoop(50);
-  EXPECT_EQ(form->SerialPortOpen, 0);
+  EXPECT_TRUE(RunUntil([&] { return form->SerialPortOpen == 0; }));
 }
 
 TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMoreTries) {

@@ -41,10 +41,13 @@ QByteArray FileBytes(const QString& name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Overwritten in place: a truncation frees the file's blocks, which a disk
+// mounted with discard waits for, at every one of many records.
 void WriteBytes(const QString& name, const QByteArray& bytes) {
   QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   ASSERT_EQ(file.write(bytes), bytes.size());
+  ASSERT_TRUE(file.resize(bytes.size()));
 }
 
 // Puts the bytes of a slot: text, then the rest as given (NUL and beyond).

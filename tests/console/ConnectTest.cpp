@@ -145,13 +145,10 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
 TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
   EmulatedSwitcher& com1 = SwitcherOn(1);
   EmulatedSwitcher& com2 = SwitcherOn(2);
-  emu::Faults slow;
-  slow.baud = 19200;  // the replies take about a second
-  com1.setFaults(slow);
   Connect(com1, 1);
   form->SearchForVextral1->setEnabled(true);
   bool chosen = false;
-  QTimer::singleShot(100, form.get(), [&] {
+  WhileBusy([&] {
     chosen = true;
     form->COM21->trigger();
     form->SearchForVextral1->trigger();
@@ -192,9 +189,10 @@ TEST_F(SwitcherWindowTest, AboutPageTerminalShowsWhatTheReplyAssemblyLeaves) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   SendTake();
-  RunLoop(50);
-  EXPECT_EQ(form->AdTerminal1->lines().join('|'), QStringLiteral("|#") + QString("|").repeated(13));
+  const QString prompt = QStringLiteral("|#") + QString("|").repeated(13);
+  EXPECT_TRUE(RunUntil([&] { return form->AdTerminal1->lines().join('|') == prompt; }))
+      << form->AdTerminal1->lines().join('|').toStdString();
   ASSERT_EQ(ReadMainInfo(), 1);
-  RunLoop(50);
-  EXPECT_EQ(form->AdTerminal1->lines().join('|'), QStringLiteral("|#") + QString("|").repeated(13));
+  RunForProgramTime(100);
+  EXPECT_EQ(form->AdTerminal1->lines().join('|'), prompt);
 }

@@ -266,12 +266,9 @@ class EthernetWindowTest : public SwitcherWindowTest {
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), chosen);
   }
 
-  // Runs the message loop until sw has sent nothing for a while.
-  static void WaitUntilQuiet(EmulatedSwitcher& sw) {
-    for (int64_t sent = -1; sent != sw.bytesSent();) {
-      sent = sw.bytesSent();
-      RunLoop(100);
-    }
+  // Runs the message loop until sw has sent all it answers to what it received.
+  static void WaitUntilAnswered(EmulatedSwitcher& sw) {
+    EXPECT_TRUE(RunUntil([&] { return !sw.answering(); }, 20000));
   }
 
   // Routes output 1 from input 2 with the window's buttons.
@@ -584,19 +581,18 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
   EXPECT_EQ(com1.lines().size(), 2u + 20);  // the search's probes, its "\r" and the read over RS-232
   EXPECT_TRUE(tcp.lines().empty());
   EXPECT_FALSE(form->ClientSocket1->Active());
-  RunLoop(20);
-  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
 }
 
 // A COM item used while Ethernet is up flags both links: commands go over
 // RS-232, status queries over TCP.
 TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOverTcp) {
-  Clock::SetSpeedFactor(Speed);
   EmulatedSwitcher& com1 = Unit();
   Start();
   EmulatedSwitcher& tcp = OwnSwitcher();
   ConnectTo(tcp);
+  Clock::SetSpeedFactor(Speed);  // the waits on the serial link from here on
   com1.clearRecord();
   form->COM11->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
@@ -646,7 +642,7 @@ TEST_F(EthernetWindowTest, ACommandWithoutWaitIsSentAndItsLateAnswerDoesNoHarm) 
   SendSystemSave();
   ASSERT_TRUE(tcp.waitForLines(1, 5000));
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"UPSYS\r"});
-  RunLoop(20);
+  WaitUntilAnswered(tcp);  // the late answer has come
   ASSERT_EQ(ReadMainInfo(), 1);
   EXPECT_EQ(Bytes(form->MatrixInfo), tcp.state().mainInfo());
 }
@@ -770,7 +766,11 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     ConnectTo(tcp);
     const QByteArray before = Bytes(form->MatrixInfo);
     tcp.setFaults(c.faults);
+    // The read fails whichever bound ends it first, so its waits may run
+    // faster than the link's own.
+    Clock::SetSpeedFactor(4 * TcpSpeed);
     form->UpdateStatus->click();
+    Clock::SetSpeedFactor(TcpSpeed);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
     EXPECT_EQ(Bytes(form->MatrixInfo), before);
@@ -780,14 +780,14 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     EXPECT_EQ(form->MainStatusBar->simpleText(), QString());
     // The link still works once the switcher behaves and the rest of its
     // reply has come (and is dropped).
-    WaitUntilQuiet(tcp);
+    WaitUntilAnswered(tcp);
     tcp.setFaults({});
     tcp.clearRecord();
     form->UpdateStatus->click();
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
     EXPECT_EQ(tcp.lines(), FullRead());
     form->ClientSocket1->Close();
-    RunLoop(10);
+    EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
     Choose(0);  // the next case starts from RS-232
     TestResponder::instance().takeBoxes();
   }
@@ -816,8 +816,7 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
   EXPECT_EQ(texts[4], "VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)");
   EXPECT_TRUE(tcp.hungUp());
   EXPECT_EQ(Bytes(form->Presets), Bytes(before));  // nothing after the cut was stored
-  RunLoop(20);
-  EXPECT_EQ(form->EthernetConnected, 0);
+  EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
   EXPECT_FALSE(form->ClientSocket1->Active());
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
   EXPECT_EQ(form->Busy, 0);
@@ -883,8 +882,7 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
     EXPECT_EQ(form->VideoLabels[2]->color(), clRed);
 
     // A moment later: the window knows, and the choice shows no Ethernet link.
-    RunLoop(50);
-    EXPECT_EQ(form->EthernetConnected, 0);
+    EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
     form->TakeButton->click();
@@ -936,7 +934,7 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
   EXPECT_FALSE(form->PresetSeqTimer->enabled());
   EXPECT_TRUE(form->PresetSequenceActiveBox->isEnabled());
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
-  RunLoop(1000);  // three dwells: nothing more is tried
+  RunForProgramTime(3 * 3000);  // three dwells: nothing more is tried
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(form->VideoLabels[0]->text(), "9");
   ExpectSwitcherMatchesWindow(tcp);

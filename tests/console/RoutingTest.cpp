@@ -333,13 +333,10 @@ TEST_F(RoutingTest, TakeAndCancelLeaveAPresetPreviewToThePresetBox) {
 
 TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
   StartConnected();
-  emu::Faults slow;
-  slow.baud = 19200;  // the replies take about a second
-  Unit().setFaults(slow);
   Route(5, 6);
   Sent();
   bool clicked = false;
-  QTimer::singleShot(100, form.get(), [&] {
+  WhileBusy([&] {
     clicked = true;
     form->TakeButton->click();
     form->CancelTakeButton->click();
@@ -477,7 +474,7 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->TakeButton->click();
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{PortGone, Recovery}));
-  RunLoop(50);
+  ASSERT_TRUE(RunUntil([&] { return form->SerialLinkLost != 0; }));
   EXPECT_EQ(form->SerialLinkLost, 1);
   EXPECT_EQ(form->VideoLabels[2]->color(), clRed);  // still pending, not committed
   EXPECT_EQ(form->CommittedInput[2], NoneIndex);

@@ -203,7 +203,7 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   ExpectRunning(false);
   EXPECT_FALSE(form->PresetSeqTimer->enabled());
   EXPECT_EQ(LitLabel(), 6);  // the last recalled step stays lit
-  RunLoop(1200);
+  RunForProgramTime(12000);  // longer than the dwell in force at Stop
   EXPECT_EQ(Sent(), Lines{});
 }
 
@@ -227,7 +227,7 @@ TEST_F(SequenceTest, OneEnabledStepIsRecalledOnceAndThenHoldsUntilStop) {
   EnableStep(5, "3", "3");
   ClickStart();
   EXPECT_EQ(Sent(), RecallLines(3));
-  RunLoop(1000);  // more than three dwells
+  RunForProgramTime(10000);  // more than three dwells
   EXPECT_EQ(Sent(), Lines{});
   EXPECT_EQ(tickEnds.size(), 1u);
   EXPECT_FALSE(form->PresetSeqTimer->enabled());
@@ -421,16 +421,12 @@ TEST_F(SequenceTest, StartDuringAStatusReadDoesNothing) {
   PrepareUsedPresets();
   StartOnSequencingPage();
   EnableStep(1, "1", "3");
-  emu::Faults slow;
-  slow.baud = 19200;
-  Unit().setFaults(slow);
   bool clicked = false;
-  QTimer::singleShot(50, form.get(), [&] {
-    clicked = form->Busy != 0;
+  WhileBusy([&] {
+    clicked = true;
     form->PresetSeqStartButton->click();
   });
   form->ReadfromVextrals1->trigger();
-  Unit().setFaults({});
   ASSERT_TRUE(clicked) << "the read had ended before Start was clicked";
   for (const std::string& line : Sent()) EXPECT_NE(line.find("INFOVX"), std::string::npos) << line;
   ExpectRunning(false);
@@ -467,15 +463,17 @@ class SequenceLinkLossTest : public SequenceTest {
     ExpectRunning(false);
     EXPECT_FALSE(form->PresetSeqTimer->enabled());
     EXPECT_EQ(retryBoxes, 1);
+    ASSERT_TRUE(Unit().waitUntilQuiet());  // what went out before the stop has come
     Sent();
     const auto boxes = TestResponder::instance().takeBoxes();
     for (const Dialogs::Box& box : boxes)
       EXPECT_TRUE(box.caption == "COM Port error" || box.text.startsWith("Note: COM Port #1"))
           << box.text.toStdString();
-    const int idleMs = 3 * 3000 / static_cast<int>(SequenceSpeed);
+    QElapsedTimer idle;
+    idle.start();
     const double cpuBefore = CpuMs();
-    RunLoop(idleMs);
-    EXPECT_LT(CpuMs() - cpuBefore, idleMs / 2);
+    RunForProgramTime(3 * 3000);
+    EXPECT_LT(CpuMs() - cpuBefore, static_cast<double>(idle.elapsed()) / 2);
     EXPECT_EQ(retryBoxes, 1);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
     EXPECT_EQ(Sent(), Lines{});

@@ -173,7 +173,11 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { receivingWhileBoxOpen = IsReceiving(); };
   form->MainStatusBar->setSimpleText({});
 
+  // Only the watchdog ends this read, whenever the half reply comes: its
+  // 9 s pass on a clock ten times as fast as the fixture's.
+  Clock::SetSpeedFactor(10 * Speed);
   EXPECT_EQ(ReadMainInfo(), 0);
+  Clock::SetSpeedFactor(Speed);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_TRUE(receivingWhileBoxOpen);
   EXPECT_FALSE(form->Timer1->enabled());
@@ -273,7 +277,11 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   emu::Faults flood;
   flood.rawReplyFor = {{"MINFOVX", QByteArray(ReplyBufferSize + 3000, 'x')}};
   sw.setFaults(flood);
+  // The watchdog ends the read; the 8 KB must have crossed the line in real
+  // time before it: its 9 s last 1.8 s.
+  Clock::SetSpeedFactor(5);
   EXPECT_EQ(ReadMainInfo(), 0);
+  Clock::SetSpeedFactor(Speed);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_LE(ReplyLength(), ReplyBufferSize);
   EXPECT_EQ(ReplyBytes()[ReplyBufferSize - 1], 'x');
@@ -304,7 +312,7 @@ TEST_F(SwitcherWindowTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) 
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(form->SerialPortOpen, 0);
   EXPECT_LT(cpu, 0.5 * static_cast<double>(wall.elapsed()) + 100.0) << "the wait kept the CPU busy";
-  RunLoop(50);
+  RunForProgramTime(100);
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(form->Busy, 0);
 }
@@ -335,18 +343,15 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
 }
 
 // The operator uses the menu and the window while the status read waits for
-// a reply from a slow switcher.
+// a reply.
 TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProgram) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   Connect(sw, 1);
   form->DisconnectSerialCommunication1->setEnabled(true);
-  emu::Faults slow;
-  slow.baud = 9600;
-  sw.setFaults(slow);
 
   bool triggered = false;
-  QTimer::singleShot(20, form.get(), [&] {
-    triggered = form->Busy != 0;
+  WhileBusy([&] {
+    triggered = true;
     form->DisconnectSerialCommunication1->trigger();
   });
   form->UpdateStatus->click();
@@ -365,7 +370,7 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
     linesAtClose = sw.lines().size();
   });
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
-  QTimer::singleShot(20, form.get(), [&] { form->close(); });
+  WhileBusy([&] { form->close(); });
   form->UpdateStatus->click();
   EXPECT_EQ(endRequests, std::vector<int>{0});
   EXPECT_FALSE(portOpenAtEnd);

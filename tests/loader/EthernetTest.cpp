@@ -198,7 +198,7 @@ TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
     EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
   }
   EXPECT_FALSE(statuses.contains(Attempting));
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);
   EXPECT_TRUE(ClientSocketForm->close());
   EXPECT_TRUE(ClientSocketForm->isHidden());
@@ -235,6 +235,7 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
 
   ui().EnetDisconnect1->trigger();
   EXPECT_FALSE(socket().Active());
+  ASSERT_FALSE(statuses.isEmpty());
   EXPECT_EQ(statuses.back(), Closed);
   EXPECT_FALSE(ui().PickButton->isEnabled());
   EXPECT_FALSE(ui().UploadButton->isEnabled());
@@ -309,9 +310,13 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
   startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
+  // The refusal at the unit's own address comes back in real time; the
+  // connect wait must last long enough in real time for it on a loaded machine.
+  Clock::SetSpeedFactor(5);
+  const QStringList refusing = QString::fromStdString(ownAddress.address()).split('.');
   // Address parts that are no address fail like a refusal, without a lookup.
-  for (const QStringList& parts : {QStringList{"127", "0", "0", "43"}, QStringList{"127", "0", "0", "300"},
-                                   QStringList{"127", "a", "0", "1"}, QStringList{"127", "0", "", "1"}}) {
+  for (const QStringList& parts : {refusing, QStringList{"127", "0", "0", "300"}, QStringList{"127", "a", "0", "1"},
+                                   QStringList{"127", "0", "", "1"}}) {
     dialog().IPEdit1->setText(parts[0]);
     dialog().IPEdit2->setText(parts[1]);
     dialog().IPEdit3->setText(parts[2]);
@@ -486,6 +491,8 @@ TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
   TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
+  // Hung up once it holds the connection: before its accept there is none to close.
+  ASSERT_EQ(connectionsReaching(1), 1);
   unit->hangUp();
   ASSERT_TRUE(pumpUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
   EXPECT_EQ(status(), Closed);
@@ -597,7 +604,7 @@ TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
                                                  "connection/INI settings. Exiting application"});
   ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);
   MainUnit::AutomaticMode() = 0;
 }

@@ -47,10 +47,10 @@ class LinkedFixture : public LoaderFixture {
   }
 
   // What the unit has received once it has taken at least `size` bytes and
-  // nothing more came for a moment.
+  // its line has gone quiet.
   QByteArray receivedAfter(qsizetype size) {
     unit->waitFor([&](const emu::LoaderUnitProtocol& p) { return p.received.size() >= size; }, 5000);
-    QThread::msleep(30);
+    EXPECT_TRUE(unitQuiet(*unit));
     return unit->received();
   }
 

@@ -101,6 +101,13 @@ class LoaderFixture : public ::testing::Test {
     return true;
   }
 
+  // The program's output handed to the line and the unit's line quiet since:
+  // what the unit has received now is all it gets of what ran so far.
+  static bool unitQuiet(EmulatedLoaderUnit& unit) {
+    TApdComPort* port = RomcasterForm ? RomcasterForm->ApdComPort1 : nullptr;
+    return pumpUntil([port] { return !port || !port->Open() || port->OutBuffUsed() == 0; }) && unit.waitUntilQuiet();
+  }
+
   // Connects ClientSocket1 to a unit on loopback TCP.
   void connectTcp(EmulatedLoaderUnit& unit, const char* address) {
     RomcasterForm->ClientSocket1->Address = QString::fromLatin1(address);

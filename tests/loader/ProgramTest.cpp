@@ -1,5 +1,5 @@
 // The program as a process, in a working directory of its own: its test
-// build, whose boxes are answered on standard error.
+// build, whose boxes are answered on standard error, on a sped-up clock.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,11 +24,15 @@ void writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& con
 // Runs Romcaster in dir until it ends with exitCode, its boxes answered and
 // written to stderr; gives what it wrote there.
 QString runRomcaster(const QTemporaryDir& dir, int exitCode) {
+  // Ten times as fast: the run's pauses take a tenth, and its shortest
+  // prompt wait (7 s) still lasts longer than any transfer here takes.
+  constexpr const char* Speed = "10";
   QProcess program;
   program.setWorkingDirectory(dir.path());
   // The test environment maps every COM port to an absent device unless a test mapped it.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("TEST_BUILD_SPEED_FACTOR", Speed);
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(ROMCASTER_PROGRAM), {});
   EXPECT_TRUE(program.waitForStarted(10000));

@@ -176,9 +176,10 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   EXPECT_EQ(runScript("_QC \"SHORT\"\n"), 1);
   EXPECT_EQ(MainUnit::QueryResponse(), "ok");
   // A reply longer than the reply buffer keeps what fits and never overruns.
-  // Its 5000 bytes cross the pseudo-terminal in real time: on a clock as
-  // fast as the fixture's, a loaded machine would let the watchdog end them.
-  Clock::SetSpeedFactor(5);
+  // Its 5000 bytes cross the pseudo-terminal in real time, on a loaded
+  // machine slowly: the exchange runs on the real clock, whose watchdog
+  // (15 s) no transfer here comes near.
+  Clock::SetSpeedFactor(1);
   EXPECT_EQ(runScript("_QC \"HUGE\"\n_CS \"xxx\" _SC \"FITS\"\n"), 1);
   EXPECT_GT(MainUnit::QueryResponse().size(), 0u);
   EXPECT_LE(MainUnit::QueryResponse().size(), 999u);
@@ -298,7 +299,7 @@ TEST_F(Script, FourHundredLinesRunTheFirstThreeHundred) {
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Error! Script file holds more than 300 command lines. Exiting script."});
   EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.size() >= 300; }));
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   const auto lines = unit->lines();
   ASSERT_EQ(lines.size(), 300u);
   EXPECT_EQ(lines.back(), "299");
@@ -383,7 +384,7 @@ TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
   EXPECT_EQ(takeBoxTexts(), c.boxes);
   EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
   EXPECT_EQ(MainUnit::ExpectedPrompt(), c.result == 1 ? '>' : '#');
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   const QByteArray received = unit->received();
   EXPECT_EQ(received.contains("LOADR\r\n"), c.entrySent);
   EXPECT_EQ(received.endsWith("NEXT\r"), c.result == 1);
@@ -415,7 +416,7 @@ TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
   EXPECT_EQ(runScript("_CE \"ok\" _TC \"^M\"\n_SC \"NEXT\"\n"), 0);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to get response from unit(_TC)! Exiting script"});
   EXPECT_EQ(status(), " ");
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_FALSE(unit->received().contains("NEXT"));
 }
 
@@ -465,7 +466,7 @@ TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
   MainUnit::PromptTimeoutTicks() = 20;
   EXPECT_EQ(runScript("_WP\n_SC \"NEXT\"\n"), 0);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to get response from unit(_WP)! Exiting script"});
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->lines().size(), 11u);  // the first probe and five rounds of two
 }
 
@@ -477,7 +478,7 @@ TEST_F(Script, WpEndsWhenTheRunIsStopped) {
   EXPECT_EQ(runScript("_WP\n_SC \"NEXT\"\n"), 1);
   EXPECT_EQ(status(), Terminated);
   EXPECT_TRUE(takeBoxTexts().empty());
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->lines().size(), 1u);
 }
 

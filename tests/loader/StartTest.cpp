@@ -72,7 +72,7 @@ TEST_F(StartTest, EthernetOnlyTouchesNoPortAndDisablesBothButtons) {
   EXPECT_FALSE(ui().UploadButton->isEnabled());
   EXPECT_TRUE(SplashForm->isHidden());
   EXPECT_EQ(status(), "");
-  QThread::msleep(50);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_TRUE(unit->received().isEmpty());
 }
 
@@ -86,7 +86,7 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   EXPECT_EQ(ui().ComNumberLabel->text(), "3");
   EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
   EXPECT_EQ(configured->lines(), (std::vector<std::string>{"", ""}));  // "#" then ">" awaited
-  QThread::msleep(50);
+  ASSERT_TRUE(unitQuiet(*first));
   EXPECT_TRUE(first->received().isEmpty());
 }
 

@@ -193,7 +193,7 @@ TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
   TRomcasterForm& form = linked(false);
   form.SendString(QByteArray(5000, 'x'));
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Communications Port Output Buffer Overflow"});
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_TRUE(unit->received().isEmpty());
 }
 

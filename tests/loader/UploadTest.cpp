@@ -315,7 +315,7 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   EXPECT_EQ(MainUnit::UploadIdle(), 1);
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_TRUE(ProgressForm->isHidden());
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_TRUE(unit->received().isEmpty());
 }
 
@@ -369,7 +369,7 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_DM \"about to upload\"\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 1);
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"about to upload", "Error opening fw.bin.\r"}));
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_FALSE(unit->received().contains("NEXT"));
   EXPECT_EQ(unit->uploads().at(0).received, 0);
 }
@@ -382,7 +382,7 @@ TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to receive prompt before upload.... Exiting script."});
   EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
   EXPECT_EQ(MainUnit::VersionReady(), 1);
-  QThread::msleep(30);
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->lines().size(), 2u);  // two prompt probes, no command line
 }
 

@@ -25,6 +25,19 @@ void runLoop(int ms) {
   loop.exec();
 }
 
+// Runs the message loop until done() holds; false when it still does not
+// after 5 s.
+template <class F>
+bool runUntil(F done) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() > 5000) return false;
+    runLoop(1);
+  }
+  return true;
+}
+
 double cpuMs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -227,7 +240,8 @@ TEST_F(OpenPort, HangUpClosesThePortOnceWithoutSpinning) {
   EXPECT_EQ(hangUps, 0);  // reported through the message loop, not inside the wait
 
   const double cpuBefore = cpuMs();
-  runLoop(400);
+  EXPECT_TRUE(runUntil([&] { return hangUps > 0; }));
+  runLoop(200);  // a port left spinning on its error would show here
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(hangUps, 1);
   EXPECT_EQ(openAtHangUp, 0);
@@ -242,7 +256,7 @@ TEST_F(OpenPort, AHangUpIsReportedOnceAlsoWhenTheOwnerClosedThePortFirst) {
   // The owner closes the port before the message loop runs.
   port.setOpen(false);
   EXPECT_EQ(closes, 1);
-  runLoop(200);
+  EXPECT_TRUE(runUntil([&] { return hangUps > 0; }));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(hangUps, 1);
 }
@@ -300,8 +314,7 @@ TEST_F(OpenPort, LineLightsFollowTrafficAndStayUnlitForUnknownLines) {
   EXPECT_FALSE(cts.lit());
   EXPECT_FALSE(dcd.lit());
   EXPECT_FALSE(dsr.lit());
-  runLoop(3 * TApdSLController::PollMs);
-  EXPECT_FALSE(rxd.lit());  // no traffic since
+  EXPECT_TRUE(runUntil([&] { return !rxd.lit(); }));  // no traffic since
   lights.setMonitoring(false);
   EXPECT_FALSE(txd.lit());
 }

@@ -114,6 +114,17 @@ bool EmulatedLoaderUnit::waitFor(const std::function<bool(const emu::LoaderUnitP
   }
 }
 
+bool EmulatedLoaderUnit::waitUntilQuiet(int timeoutMs) {
+  const int request = ++quietAsked;
+  QElapsedTimer clock;
+  clock.start();
+  while (quietSeen < request) {
+    if (clock.elapsed() > timeoutMs || !thread.joinable()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void EmulatedLoaderUnit::say(const QByteArray& bytes) {
   std::lock_guard<std::mutex> lock(mutex);
   pending += bytes;
@@ -144,6 +155,9 @@ void EmulatedLoaderUnit::run() {
   QElapsedTimer paced;
   long long pacedBytes = 0;
   while (!stopping) {
+    // A wait of this pass that finds nothing answers the requests made before it.
+    const int quietRequest = quietAsked;
+    const auto quiet = [&] { quietSeen = std::max(quietSeen.load(), quietRequest); };
     keepListening();
     if (hangUpRequested.exchange(false)) {
       if (pty) {
@@ -162,11 +176,14 @@ void EmulatedLoaderUnit::run() {
           tcpOpen = true;
           ++accepted;
         }
+      } else {
+        quiet();
       }
       continue;
     }
     if (fd < 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      quiet();
       continue;
     }
     QByteArray said;
@@ -176,7 +193,10 @@ void EmulatedLoaderUnit::run() {
     }
     if (!said.isEmpty()) send(said);
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 10) <= 0) continue;
+    if (::poll(&p, 1, 10) <= 0) {
+      if (said.isEmpty()) quiet();
+      continue;
+    }
     char buffer[4096];
     size_t wanted = sizeof buffer;
     if (const int pace = readPace; pace > 0) {
@@ -226,6 +246,7 @@ void EmulatedLoaderUnit::run() {
     } else if (n <= 0 && (p.revents & (POLLHUP | POLLERR))) {
       // The program closed the slave; the helper's own slave keeps the line.
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      quiet();
     }
   }
 }

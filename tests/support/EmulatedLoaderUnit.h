@@ -40,6 +40,11 @@ class EmulatedLoaderUnit {
 
   // Waits (real time) until the condition holds; false when it never did.
   bool waitFor(const std::function<bool(const emu::LoaderUnitProtocol&)>& condition, int timeoutMs = 5000);
+  // Waits (real time) until the unit has found its line quiet since the
+  // call: whatever reached it before, bytes or a connection, has been taken
+  // and answered. What a check that nothing more came waits for; false
+  // when the line never went quiet.
+  bool waitUntilQuiet(int timeoutMs = 5000);
 
   // Faults: each byte sent back is delayed (microseconds); the line goes
   // away (pty closed, TCP connection closed).
@@ -82,5 +87,7 @@ class EmulatedLoaderUnit {
   std::atomic<int> readPace{0};
   std::atomic<bool> hangUpRequested{false};
   std::atomic<bool> stopping{false};
+  std::atomic<int> quietAsked{0};  // requests of waitUntilQuiet, counted
+  std::atomic<int> quietSeen{0};   // the last request the thread answered
   std::thread thread;
 };

@@ -115,13 +115,27 @@ bool EmulatedSwitcher::waitForLines(size_t n, int timeoutMs) {
   return lineCame.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return protocol.lines.size() >= n; });
 }
 
+bool EmulatedSwitcher::waitUntilQuiet(int timeoutMs) {
+  const int request = ++quietAsked;
+  const auto until = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  while (quietSeen < request) {
+    if (SteadyClock::now() > until || !thread.joinable()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void EmulatedSwitcher::run() {
   while (!stopping) {
     const int dataFd = terminal ? terminal->masterFd() : clientFd;
     pollfd fds[3] = {{wake[0], POLLIN, 0}, {dataFd, POLLIN, 0}, {listenFd, POLLIN, 0}};
     // No new client while one is served.
     if (clientFd >= 0) fds[2].fd = -1;
-    if (poll(fds, 3, 100) < 0 && errno != EINTR) break;
+    // A wait that finds nothing answers the requests made before it.
+    const int quietRequest = quietAsked;
+    const int ready = poll(fds, 3, quietRequest > quietSeen ? 5 : 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready == 0) quietSeen = std::max(quietSeen.load(), quietRequest);
     if (stopping) break;
     if (fds[2].revents & POLLIN) {
       clientFd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -158,15 +172,19 @@ void EmulatedSwitcher::serve(int fd) {
     std::lock_guard<std::mutex> lock(mutex);
     responses = protocol.feed(QByteArray(buffer, static_cast<int>(n)));
     faults = protocol.faults;
+    // Set with the record of the lines, so that a line seen received is
+    // either answered or being answered.
+    answeringNow = !responses.empty();
   }
   lineCame.notify_all();
   for (const emu::Response& r : responses) {
-    if (!(r.slow ? sendInPieces(fd, r.bytes, faults) : sendAll(fd, r.bytes, 0))) return;
+    if (!(r.slow ? sendInPieces(fd, r.bytes, faults) : sendAll(fd, r.bytes, 0))) break;
     if (r.hangUpAfter) {
       hangUp();
-      return;
+      break;
     }
   }
+  answeringNow = false;
 }
 
 bool EmulatedSwitcher::sendInPieces(int fd, const QByteArray& bytes, const emu::Faults& faults) {
@@ -207,11 +225,12 @@ bool EmulatedSwitcher::sendAll(int fd, const QByteArray& bytes, int baud) {
 }
 
 void EmulatedSwitcher::hangUp() {
+  // Before the line goes: whoever sees it gone sees hungUp() too.
+  hangUpDone = true;
   if (terminal) {
     terminal->hangUp();
   } else if (clientFd >= 0) {
     close(clientFd);
     clientFd = -1;
   }
-  hangUpDone = true;
 }

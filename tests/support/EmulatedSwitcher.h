@@ -60,10 +60,16 @@ class EmulatedSwitcher {
   void clearRecord();
   // Waits (real time) until at least n lines have come.
   bool waitForLines(size_t n, int timeoutMs);
+  // Waits (real time) until the line has been quiet since the call: what
+  // reached the switcher before has been taken. What a check that nothing
+  // more came waits for; false when the line never went quiet.
+  bool waitUntilQuiet(int timeoutMs = 5000);
 
   bool hungUp() const { return hangUpDone.load(); }
   // Bytes sent back so far.
   int64_t bytesSent() const { return sentCount.load(); }
+  // Still sending what answers the lines received so far.
+  bool answering() const { return answeringNow.load(); }
   PseudoTerminal* pty() { return terminal.get(); }
 
  private:
@@ -90,4 +96,7 @@ class EmulatedSwitcher {
   std::atomic<bool> stopping{false};
   std::atomic<bool> hangUpDone{false};
   std::atomic<int64_t> sentCount{0};
+  std::atomic<bool> answeringNow{false};
+  std::atomic<int> quietAsked{0};  // requests of waitUntilQuiet, counted
+  std::atomic<int> quietSeen{0};   // the last request the thread answered
 };
