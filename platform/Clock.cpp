@@ -40,6 +40,12 @@ int64_t RealMs(int64_t nominalMs) {
   return std::max<int64_t>(1, real);
 }
 
+int64_t RealUs(int64_t nominalUs) {
+  if (nominalUs <= 0) return 0;
+  const auto real = static_cast<int64_t>(std::llround(static_cast<double>(nominalUs) / speedFactor.load()));
+  return std::max<int64_t>(1, real);
+}
+
 int64_t NowMs() { return NowUs() / 1000; }
 
 int64_t NowUs() {
@@ -58,11 +64,8 @@ void SleepUs(int64_t nominalUs) {
     hook(nominalUs > 0 ? (nominalUs + 999) / 1000 : nominalUs / 1000);
     return;
   }
-  // In microseconds: a sped-up pause of 1 ms is shorter than 1 ms too, so
-  // waits counted in such pauses speed up as much as every other wait.
   if (nominalUs <= 0) return;
-  const auto realUs = static_cast<int64_t>(std::llround(static_cast<double>(nominalUs) / speedFactor.load()));
-  QThread::usleep(static_cast<unsigned long>(std::max<int64_t>(1, realUs)));
+  QThread::usleep(static_cast<unsigned long>(Clock::RealUs(nominalUs)));
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ double SpeedFactor();
 // Real milliseconds for a nominal delay (never 0 for a positive delay), for
 // timers; a pause (Sleep) is sped up below 1 ms as well.
 int64_t RealMs(int64_t nominalMs);
+// The real microseconds a pause of that many nominal ones takes: below a
+// millisecond too, so waits counted in pauses of 1 ms speed up as much as
+// every other wait. At least 1 for a pause at all.
+int64_t RealUs(int64_t nominalUs);
 
 // Nominal milliseconds elapsed since the program started.
 int64_t NowMs();

@@ -284,7 +284,11 @@ void TApdComPort::deliver() {
     emit OnChunk(chunk);
   }
   const int waiting = static_cast<int>(std::min<qsizetype>(inBuffer.size(), 0xFFFF));
-  if (waiting > 0) emit OnTriggerAvail(waiting);
+  if (waiting <= 0) return;
+  emit OnTriggerAvail(waiting);
+  // A handler that took only part of it hears of the rest at once: the tail
+  // of a burst brings no new bytes to tell of it.
+  if (!inBuffer.isEmpty() && inBuffer.size() < waiting) scheduleDelivery();
 }
 
 void TApdComPort::onError(int error) {

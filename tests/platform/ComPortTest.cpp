@@ -184,6 +184,22 @@ TEST_F(OpenPort, WaitForStringTimesOutInTicksAndHonoursCaseAndYield) {
   Clock::SetSpeedFactor(1);
 }
 
+// A reader that takes less than a burst holds is told of the rest without
+// any new byte coming: the tail of a reply carries its prompt.
+TEST_F(OpenPort, WhatAHandlerLeavesIsReportedAgainUntilTaken) {
+  QByteArray taken;
+  QObject::connect(&port, &TApdComPort::OnTriggerAvail, [&](int) {
+    char part[10];
+    taken.append(part, port.GetBlock(part, 10));
+  });
+  const QByteArray burst = QByteArray(94, 'x') + '>';
+  ASSERT_TRUE(pty.write(burst));
+  ASSERT_TRUE(port.WaitForString(">", 80, false, false));
+  ASSERT_TRUE(runUntil([&] { return taken.size() == burst.size(); })) << taken.size();
+  EXPECT_EQ(taken, burst);
+  EXPECT_EQ(triggers, (std::vector<int>{95, 85, 75, 65, 55, 45, 35, 25, 15, 5}));
+}
+
 TEST_F(OpenPort, InputBufferNeverGrowsPastItsSize) {
   port.setInSize(100);
   ASSERT_TRUE(pty.write(QByteArray(300, 'x')));
