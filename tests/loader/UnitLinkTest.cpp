@@ -81,7 +81,7 @@ TEST_F(UnitLink, WithoutALinkNothingIsSentAndThePromptIsNotSeen) {
   form.SendCmdCollectReply();
   EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);  // nothing changed
   // The prompt exchange tries the Ethernet dialog's address, where nothing listens.
-  ClientSocketForm->SetAddress({127, 0, 0, 13});
+  dialogAtOwnRefusingAddress();
   MainUnit::EthernetRetried() = 1;
   EXPECT_FALSE(form.SendCOMCmd_GetPrompt("\r"));
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Cannot connect to server"});

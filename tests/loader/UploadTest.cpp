@@ -268,17 +268,18 @@ TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
 
 TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   TRomcasterForm& form = linked();
-  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeFile("fw.bin", pattern(100));
-  // The line goes away at the first prompt wait after the data.
-  bool sent = false;
-  QObject::connect(bar(), &QProgressBar::valueChanged, [&](int v) { sent = sent || v == 1; });
-  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [&] {
-    if (sent) unit->hangUp();
+  // The unit takes the data without a prompt, and goes away with the line
+  // that the prompt check sends after it (the third line of the run, after
+  // the prompt exchange and the announcement), without answering it.
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.promptAfterUpload = false;
+    p.hangUpAfterLines = 3;
   });
+  writeFile("fw.bin", pattern(100));
   // The lost line fails the exchange at once: no connect through the Ethernet
   // dialog is tried in its place (nothing listens at this address anyway).
-  ClientSocketForm->SetAddress({127, 0, 0, 14});
+  dialogAtOwnRefusingAddress();
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{NoPromptAfterUpload, "Error! Communications lost."}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
