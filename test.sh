@@ -11,16 +11,15 @@ tools/install-deps.sh
 # One way of writing: the tree stays as clang-format leaves it.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 jobs="$(nproc)"
-# Every test owns its names, so the normal build runs a test per core (two
-# such runs at once on a loaded machine pass). Under the sanitizers the
-# emulated devices answer two to three times slower against the programs'
-# sped-up clocks: that build keeps half the cores. A failing test is not run
-# again: a test that needs a second run is a fault to find.
+# Every test owns its names; the window tests run against emulated devices
+# that answer in real time while the programs' clocks are sped up, so half
+# the cores run tests and the devices keep a core of their own. A failing
+# test is not run again: a test that needs a second run is a fault to find.
+test_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
 for variant in normal sanitize; do
   dir="build-tests-$variant"
   sanitize=OFF
-  test_jobs="$jobs"
-  [ "$variant" = sanitize ] && sanitize=ON && test_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
+  [ "$variant" = sanitize ] && sanitize=ON
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DWARNINGS_AS_ERRORS=ON -DENABLE_SANITIZERS="$sanitize" >/dev/null
   cmake --build "$dir" -j"$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

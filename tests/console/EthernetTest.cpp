@@ -766,11 +766,7 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     ConnectTo(tcp);
     const QByteArray before = Bytes(form->MatrixInfo);
     tcp.setFaults(c.faults);
-    // The read fails whichever bound ends it first, so its waits may run
-    // faster than the link's own.
-    Clock::SetSpeedFactor(4 * TcpSpeed);
     form->UpdateStatus->click();
-    Clock::SetSpeedFactor(TcpSpeed);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
     EXPECT_EQ(Bytes(form->MatrixInfo), before);
