@@ -162,12 +162,16 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
 }
 
 void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
-  if (!Receiving() || count <= 0) return;
-  ReplyCollection::State state = Collection();
-  std::array<char, ReplyCollection::Capacity> chunk{};
-  const int got = ApdComPort1->GetBlock(chunk.data(), ReplyCollection::FitChunk(state, count));
-  ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(std::max(got, 0))), AppPromptChar(),
-                            LoaderPromptChar());
+  // The terminal takes what this handler leaves of the bytes it is told of:
+  // during an exchange every chunk of them is taken now, up to the prompt.
+  for (int waiting = count; Receiving() && waiting > 0; waiting = ApdComPort1->InBuffUsed()) {
+    ReplyCollection::State state = Collection();
+    std::array<char, ReplyCollection::Capacity> chunk{};
+    const int got = ApdComPort1->GetBlock(chunk.data(), ReplyCollection::FitChunk(state, waiting));
+    if (got <= 0) return;
+    ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(got)), AppPromptChar(),
+                              LoaderPromptChar());
+  }
 }
 
 // The unit went away: the exchange or upload running now fails, and the

@@ -189,6 +189,28 @@ TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot)
   EXPECT_FALSE(form.AdTerminal1->lines().join('\n').contains("V9"));
 }
 
+// A reply longer than the collection holds that arrives in one batch, as on
+// a loaded machine, is collected up to its prompt: the terminal, which also
+// reads the port, takes none of it.
+TEST_F(UnitLink, ALongReplyInOneBatchIsCollectedUpToItsPrompt) {
+  TRomcasterForm& form = linked(false);
+  unit->with([](emu::LoaderUnitProtocol& p) { p.answers["HUGE"] = std::string(3000, 'x'); });
+  MainUnit::ExpectedPrompt() = '#';
+  form.SetCommandBuffer("HUGE");
+  // At the first bytes the program is held until the unit has sent the
+  // rest, so all of it comes to the port at once.
+  bool held = false;
+  QObject::connect(form.ApdComPort1, &TApdComPort::OnTriggerAvail, [&] {
+    if (!std::exchange(held, true)) {
+      EXPECT_TRUE(unit->waitUntilQuiet());
+    }
+  });
+  form.SendCmdCollectReply();
+  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_TRUE(reply().endsWith("x\r\n"));
+  EXPECT_FALSE(form.AdTerminal1->lines().join('\n').contains("xxx"));
+}
+
 TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
   TRomcasterForm& form = linked(false);
   form.SendString(QByteArray(5000, 'x'));
