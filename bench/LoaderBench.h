@@ -5,15 +5,19 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "Application.h"
 #include "AutoAnswer.h"
 #include "ClientSocketUnit.h"
 #include "Dialogs.h"
 #include "EmulatedLoaderUnit.h"
+#include "LoopbackAddress.h"
 #include "MainUnit.h"
 #include "Progress.h"
 #include "SplashUnit.h"
@@ -61,9 +65,20 @@ inline bool OpenSerial(int comNumber) {
   return port.setOpen(true);
 }
 
+// A loopback address of this process's own, so a run beside another meets
+// none of its units.
+inline const std::string& OwnAddress() {
+  static const RefusingLoopbackAddress own{1};
+  return own.address();
+}
+
+// A unit listening on the own address at any free port.
+inline std::unique_ptr<EmulatedLoaderUnit> UnitOnOwnAddress() { return EmulatedLoaderUnit::OnTcp(OwnAddress()); }
+
 // Connected as the technician does: the Ethernet dialog's fields and its Connect button.
 inline bool ConnectThroughDialog(const EmulatedLoaderUnit& unit) {
-  ClientSocketForm->SetAddress({127, 0, 0, 1});
+  const QStringList parts = QString::fromStdString(OwnAddress()).split('.');
+  ClientSocketForm->SetAddress({parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()});
   ClientSocketForm->SetPort(unit.port());
   ClientSocketForm->ui->ConnectButton->click();
   return RomcasterForm->ClientSocket1->Active();

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     form.ApdComPort1->setOpen(false);
   }
   {
-    auto unit = EmulatedLoaderUnit::OnTcp("127.0.0.1");
+    auto unit = UnitOnOwnAddress();
     if (!unit->ok()) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     if (!ConnectThroughDialog(*unit)) return 1;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     form.ApdComPort1->setOpen(false);
   }
   {
-    auto unit = EmulatedLoaderUnit::OnTcp("127.0.0.1");
+    auto unit = UnitOnOwnAddress();
     if (!unit->ok() || !ConnectThroughDialog(*unit)) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
     MainUnit::EthernetRetried() = 1;  // the watchdog gives up at once instead of reconnecting
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     MainUnit::EthernetRetried() = 0;
   }
   {
-    auto unit = EmulatedLoaderUnit::OnTcp("127.0.0.1");
+    auto unit = UnitOnOwnAddress();
     if (!unit->ok() || !ConnectThroughDialog(*unit)) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     Measure("tcp upload", [&] { return Upload(*unit); });

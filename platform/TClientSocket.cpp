@@ -121,16 +121,3 @@ bool TClientSocket::WaitForMore(int realMs) {
   --streamWaits;
   return more;
 }
-
-TWinSocketStream::TWinSocketStream(TClientSocket& socket, int timeoutMs) : client(socket), timeoutMs(timeoutMs) {}
-
-bool TWinSocketStream::WaitForData(int ms) {
-  if (client.ReceiveLength() > 0) return true;
-  client.WaitForMore(static_cast<int>(Clock::RealMs(ms)));
-  return client.ReceiveLength() > 0;
-}
-
-int TWinSocketStream::Read(char* buffer, int count) {
-  if (count <= 0 || !WaitForData(timeoutMs)) return 0;
-  return client.ReceiveBuf(buffer, count);
-}

@@ -21,10 +21,10 @@ struct FastClock {
 TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLoop) {
   const FastClock fast;
   EmulatedSwitcher sw;
-  ASSERT_TRUE(sw.listenTcp("127.0.0.1", 0));
+  ASSERT_TRUE(sw.listenOnOwnAddress(0));
   TClientSocket socket;
   socket.ClientType = ctBlocking;
-  socket.Address = "127.0.0.1";
+  socket.Address = QString::fromStdString(sw.address());
   socket.Port = sw.port();
   QSignalSpy connected(&socket, &TClientSocket::Connect);
   QSignalSpy read(&socket, &TClientSocket::Read);
@@ -82,9 +82,9 @@ TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLo
 // program that pauses without pumping after it has still sent its bytes.
 TEST(SocketNonBlocking, ASendLeavesWithoutTheMessageLoop) {
   EmulatedSwitcher sw;
-  ASSERT_TRUE(sw.listenTcp("127.0.0.1", 0));
+  ASSERT_TRUE(sw.listenOnOwnAddress(0));
   TClientSocket socket;
-  socket.Address = "127.0.0.1";
+  socket.Address = QString::fromStdString(sw.address());
   socket.Port = sw.port();
   QSignalSpy connected(&socket, &TClientSocket::Connect);
   socket.Open();

@@ -175,10 +175,10 @@ TEST(EmulatedSwitcher, AnswersOverThePseudoTerminalPacedAndHangsUp) {
 
 TEST(EmulatedSwitcher, ListensOnLoopbackTcpWithTheSameProtocol) {
   EmulatedSwitcher sw;
-  ASSERT_TRUE(sw.listenTcp("127.0.0.1", 0));
+  ASSERT_TRUE(sw.listenOnOwnAddress(0));
   EXPECT_FALSE(EmulatedSwitcher().listenTcp("10.0.0.1", 0));  // nothing but loopback
   QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", sw.port());
+  socket.connectToHost(QString::fromStdString(sw.address()), sw.port());
   ASSERT_TRUE(socket.waitForConnected(5000));
   socket.write("RTEMP 1 2\rMINFOVX\r");
   QByteArray got;
