@@ -764,9 +764,18 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     SCOPED_TRACE(c.name);
     EmulatedSwitcher& tcp = OwnSwitcher();
     ConnectTo(tcp);
+    // The last byte of the reported address stands where a prompt may end
+    // the reply, so an address ending in 35 ("#") would end the endless one:
+    // the switcher reports an address of the test's choosing, not the
+    // process's own.
+    tcp.with([](emu::SwitcherProtocol& p) { p.state.ip = {10, 1, 2, 3}; });
     const QByteArray before = Bytes(form->MatrixInfo);
     tcp.setFaults(c.faults);
+    // The read fails whichever bound ends it first, so its waits may run
+    // faster than the link's own.
+    Clock::SetSpeedFactor(4 * TcpSpeed);
     form->UpdateStatus->click();
+    Clock::SetSpeedFactor(TcpSpeed);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
     EXPECT_EQ(Bytes(form->MatrixInfo), before);
