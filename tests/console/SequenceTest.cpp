@@ -198,6 +198,19 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   ExpectDwell(tickEnds[0] - startEnd, 5000);
   ExpectDwell(tickEnds[1] - tickEnds[0], 10000);
   ExpectDwell(tickEnds[2] - tickEnds[1], 5000);
+  form->PresetSeqStopButton->click();
+}
+
+// Stop in the middle of step 6's 10 s: nothing more is recalled.
+TEST_F(SequenceTest, StopDuringADwellEndsTheSequenceAndTheLastStepStaysLit) {
+  PrepareUsedPresets();
+  StartOnSequencingPage();
+  EnableStep(3, "2", "5");
+  EnableStep(6, "7", "10");
+  ClickStart();
+  EXPECT_EQ(Sent(), RecallLines(2));
+  EXPECT_EQ(NextRecall(), RecallLines(7));
+  EXPECT_EQ(form->PresetSeqTimer->interval(), 10000);
 
   form->PresetSeqStopButton->click();
   ExpectRunning(false);
@@ -205,6 +218,7 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   EXPECT_EQ(LitLabel(), 6);  // the last recalled step stays lit
   RunForProgramTime(12000);  // longer than the dwell in force at Stop
   EXPECT_EQ(Sent(), Lines{});
+  ExpectWindowMatchesUnit();
 }
 
 TEST_F(SequenceTest, TheSamePresetInTwoStepsIsRecalledAtEach) {
