@@ -12,6 +12,9 @@ namespace {
 
 const QString ItemFailure = QStringLiteral(
     "Unable to open Hardware thru COM ports. Select new COM port/check RS232 connection before proceeding");
+// The Search item's word when no port is configured and none answered.
+const QString SearchFailure =
+    QStringLiteral("Unable to open Hardware through COM ports. Select new COM port before proceeding");
 
 std::unique_ptr<EmulatedLoaderUnit> silentUnit(int com) {
   auto unit = EmulatedLoaderUnit::OnCom(com);
@@ -25,7 +28,8 @@ using ComSelection = LoaderFixture;
 
 TEST_F(ComSelection, NoPortAtAllStopsTheSearchAtCom1WithoutAMessage) {
   TRomcasterForm& form = create();
-  EXPECT_EQ(form.process_com(), -1);
+  ui().SearchAllMenu->trigger();
+  EXPECT_EQ(status(), SearchFailure);
   EXPECT_FALSE(form.ApdComPort1->Open());
   EXPECT_FALSE(ui().ComCheckBox->isChecked());
   EXPECT_TRUE(takeBoxTexts().empty());
@@ -34,7 +38,8 @@ TEST_F(ComSelection, NoPortAtAllStopsTheSearchAtCom1WithoutAMessage) {
 TEST_F(ComSelection, ASilentCom1AndAMissingCom2EndTheSearchWithCom1Open) {
   auto unit = silentUnit(1);
   TRomcasterForm& form = create();
-  EXPECT_EQ(form.process_com(), -1);
+  ui().SearchAllMenu->trigger();
+  EXPECT_EQ(status(), SearchFailure);
   EXPECT_EQ(unit->lines(), (std::vector<std::string>{"", ""}));  // both prompts awaited
   EXPECT_TRUE(form.ApdComPort1->Open());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
@@ -53,7 +58,8 @@ TEST_F(ComSelection, APortHeldElsewhereIsNotedAndTheSearchGoesOnToTheLoaderPromp
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   TRomcasterForm& form = create();
 
-  EXPECT_EQ(form.process_com(), 1);
+  ui().SearchAllMenu->trigger();
+  EXPECT_TRUE(ui().PickButton->isEnabled());
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Note: COM Port #1 is not responding/being used by other applications."});
   EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
@@ -68,7 +74,10 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   std::vector<std::unique_ptr<EmulatedLoaderUnit>> units;
   for (int n = 1; n <= 11; ++n) units.push_back(silentUnit(n));
   TRomcasterForm& form = create();
-  EXPECT_EQ(form.process_com(), -1);
+  // No port answers, so the twenty prompt waits may run faster than the rest.
+  Clock::SetSpeedFactor(200);
+  ui().SearchAllMenu->trigger();
+  EXPECT_EQ(status(), SearchFailure);
   for (int n = 0; n < 10; ++n) EXPECT_EQ(units[static_cast<size_t>(n)]->lines().size(), 2u) << "COM" << n + 1;
   EXPECT_TRUE(units[10]->received().isEmpty());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 10);
@@ -198,7 +207,8 @@ TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsNotedAsNotResponding) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 1; });
   TRomcasterForm& form = create();
-  EXPECT_EQ(form.process_com(), -1);
+  ui().SearchAllMenu->trigger();
+  EXPECT_EQ(status(), SearchFailure);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Note: COM Port #1 is not responding."});
   EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
   EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
