@@ -135,8 +135,10 @@ TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
     EXPECT_LT(MainUnit::ReplyLength(), 1000);
     EXPECT_EQ(MainUnit::ReplyBuffer()[999], '\0');
     EXPECT_EQ(MainUnit::Receiving(), 1);
-    // The port may hand the bytes over in several pieces, each collected in turn.
-    if (!tcp) form.ApdComPort1TriggerAvail(5000);  // a count above what waits
+    // The port may hand the bytes over in several pieces, each collected in
+    // turn. Its data event is raised by hand here, with a count above what
+    // waits, which no line produces: the collection must still stay in bounds.
+    if (!tcp) form.ApdComPort1TriggerAvail(5000);
     EXPECT_LT(MainUnit::ReplyLength(), 1000);
     MainUnit::Receiving() = 0;
     destroyForms();
