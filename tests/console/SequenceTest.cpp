@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
+#include <chrono>
 
 #include "PresetWindowFixture.h"
 #include "TApdStatusLight.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using Time = std::chrono::steady_clock::time_point;
 
 // Ten times as fast once connected: a 3 s dwell lasts 300 ms, a prompt wait
 // still 440 ms.
@@ -99,12 +101,16 @@ class SequenceTest : public PresetWindowTest {
     return lit;
   }
 
-  // The time between two ends of a step, on the program clock: the dwell
-  // and the next recall's own lines, which take well under this margin.
-  static void ExpectDwell(int64_t elapsedMs, int64_t dwellMs) {
-    constexpr int64_t RecallMarginMs = 2500;
-    EXPECT_GE(elapsedMs, dwellMs - 1);
-    EXPECT_LE(elapsedMs, dwellMs + RecallMarginMs);
+  // The dwell as the unit sees it: from the last line of one recall to the
+  // first of the next, on the program clock. The timer runs on it, so the
+  // dwell is never short; the margin covers the last reply on its way and
+  // the tick's start, however long the recalls' lines take.
+  static void ExpectDwell(Time recallEnd, Time nextRecallStart, int64_t dwellMs) {
+    constexpr double MarginMs = 2500;
+    const double realMs = std::chrono::duration<double, std::milli>(nextRecallStart - recallEnd).count();
+    const double programMs = realMs * Clock::SpeedFactor();
+    EXPECT_GE(programMs, dwellMs - 20);
+    EXPECT_LE(programMs, dwellMs + MarginMs);
   }
 
   void ExpectRunning(bool running) {
@@ -112,10 +118,22 @@ class SequenceTest : public PresetWindowTest {
     EXPECT_EQ(form->PresetSequenceActiveBox->isEnabled(), !running);
   }
 
-  // Runs until the next recall has been sent; its lines.
+  // The lines the unit got since the last look; when it got the first and
+  // the last of them is kept in firstLineTimes and lastLineTimes.
+  Lines TakeLines() {
+    const auto times = Unit().with([](emu::SwitcherProtocol& p) { return p.lineTimes; });
+    if (!times.empty()) {
+      firstLineTimes.push_back(times.front());
+      lastLineTimes.push_back(times.back());
+    }
+    return Sent();
+  }
+
+  // Runs until the next recall has been sent (a tick sends all its lines
+  // before the loop runs again); its lines.
   Lines NextRecall() {
     EXPECT_TRUE(RunUntilUnitGets("RPRST", 5000));
-    return Sent();
+    return TakeLines();
   }
 
   void ExpectOneBox(const QString& text) {
@@ -131,6 +149,8 @@ class SequenceTest : public PresetWindowTest {
 
   std::vector<int64_t> tickEnds;
   std::vector<int> tickIntervals;
+  std::vector<Time> firstLineTimes;
+  std::vector<Time> lastLineTimes;
   int64_t startEnd = 0;
 };
 
@@ -174,7 +194,7 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   EnableStep(3, "2", "5");
   EnableStep(6, "7", "10");
   ClickStart();
-  EXPECT_EQ(Sent(), RecallLines(2));
+  EXPECT_EQ(TakeLines(), RecallLines(2));
   EXPECT_EQ(LitLabel(), 3);
   ExpectRunning(true);
   EXPECT_TRUE(form->PresetSeqTimer->enabled());
@@ -192,12 +212,12 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
     ExpectRunning(true);
     ExpectWindowMatchesUnit();
   }
-  ASSERT_GE(tickEnds.size(), 3u);
-  // Each dwell counts from the end of the recall before it (a tick ends
-  // after its recall's commands went out), and no step comes late.
-  ExpectDwell(tickEnds[0] - startEnd, 5000);
-  ExpectDwell(tickEnds[1] - tickEnds[0], 10000);
-  ExpectDwell(tickEnds[2] - tickEnds[1], 5000);
+  ASSERT_EQ(firstLineTimes.size(), 4u);
+  // Each dwell counts from the end of the recall before it, and no step
+  // comes late.
+  ExpectDwell(lastLineTimes[0], firstLineTimes[1], 5000);
+  ExpectDwell(lastLineTimes[1], firstLineTimes[2], 10000);
+  ExpectDwell(lastLineTimes[2], firstLineTimes[3], 5000);
   form->PresetSeqStopButton->click();
 }
 
@@ -402,7 +422,8 @@ TEST_F(SequenceTest, AStepDueDuringAPreviewEndsThePreviewFirst) {
 TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
   RunStepsOneAndTwo("3");
   emu::Faults slow;
-  slow.baud = 9600;  // some two seconds of replies
+  // About a second of replies, each well within its wait on the sped-up clock.
+  slow.baud = 19200;
   Unit().setFaults(slow);
   form->ReadfromVextrals1->trigger();
   const int64_t readEnd = Clock::NowMs();
@@ -411,7 +432,7 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
   ASSERT_TRUE(tickEnds.empty() || tickIntervals[0] != 3000) << "the step ran during the read";
 
   ASSERT_TRUE(RunUntilUnitGets("RPRST", 2000));
-  const Lines lines = Sent();
+  const Lines lines = TakeLines();
   const auto isQuery = [](const std::string& line) { return line.find("INFOVX") != std::string::npos; };
   const auto lastQuery = std::find_if(lines.rbegin(), lines.rend(), isQuery).base();
   const auto firstQuery = std::find_if(lines.begin(), lines.end(), isQuery);
@@ -423,9 +444,9 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
   EXPECT_EQ(LitLabel(), 2);
 
   // The next dwell counts from that recall.
-  const int64_t recalled = tickEnds.back();
   EXPECT_EQ(NextRecall(), RecallLines(1));
-  ExpectDwell(tickEnds.back() - recalled, 3000);
+  ASSERT_EQ(firstLineTimes.size(), 2u);
+  ExpectDwell(lastLineTimes[0], firstLineTimes[1], 3000);
   form->PresetSeqStopButton->click();
 }
 

@@ -106,6 +106,7 @@ void EmulatedSwitcher::die() {
 void EmulatedSwitcher::clearRecord() {
   with([](emu::SwitcherProtocol& p) {
     p.lines.clear();
+    p.lineTimes.clear();
     p.received.clear();
   });
 }

@@ -68,6 +68,7 @@ std::vector<Response> SwitcherProtocol::feed(const QByteArray& bytes) {
     QByteArray line = std::exchange(pending, {});
     while (line.startsWith('\n')) line.remove(0, 1);
     lines.push_back(line);
+    lineTimes.push_back(std::chrono::steady_clock::now());
     Response r = answer(line);
     if (!r.bytes.isEmpty() || r.hangUpAfter) out.push_back(std::move(r));
   }

@@ -4,6 +4,7 @@
 // and says what to send back. Not thread-safe: EmulatedSwitcher guards it.
 #include <QByteArray>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -125,8 +126,9 @@ class SwitcherProtocol {
 
   SwitcherState state;
   Faults faults;
-  std::vector<QByteArray> lines;  // every line received, with its CR
-  QByteArray received;            // every byte received
+  std::vector<QByteArray> lines;                                 // every line received, with its CR
+  std::vector<std::chrono::steady_clock::time_point> lineTimes;  // when each of them ended
+  QByteArray received;                                           // every byte received
 
   static constexpr uint8_t Header = 0x00;
 
