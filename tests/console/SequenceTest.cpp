@@ -101,16 +101,24 @@ class SequenceTest : public PresetWindowTest {
     return lit;
   }
 
-  // The dwell as the unit sees it: from the last line of one recall to the
-  // first of the next, on the program clock. The timer runs on it, so the
-  // dwell is never short; the margin covers the last reply on its way and
-  // the tick's start, however long the recalls' lines take.
-  static void ExpectDwell(Time recallEnd, Time nextRecallStart, int64_t dwellMs) {
+  static double ProgramMs(Time from, Time to) {
+    return std::chrono::duration<double, std::milli>(to - from).count() * Clock::SpeedFactor();
+  }
+
+  // The dwell before the k-th batch of lines, as the unit sees it: from the
+  // last line of batch k - 1 to the first of batch k, on the program clock.
+  // The timer runs on it, so the dwell is never short. The step is due at
+  // the dwell's end, or once the test let the loop run again if it held
+  // the window longer (as its checks may on a loaded machine); the margin
+  // covers the last reply on its way and the tick's start, however long
+  // the recalls' lines take.
+  void ExpectDwellBefore(size_t k, int64_t dwellMs) {
+    ASSERT_LT(k, firstLineTimes.size());
     constexpr double MarginMs = 2500;
-    const double realMs = std::chrono::duration<double, std::milli>(nextRecallStart - recallEnd).count();
-    const double programMs = realMs * Clock::SpeedFactor();
-    EXPECT_GE(programMs, dwellMs - 20);
-    EXPECT_LE(programMs, dwellMs + MarginMs);
+    const double elapsed = ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]);
+    const double due = std::max<double>(dwellMs, ProgramMs(lastLineTimes[k - 1], loopFreedTimes[k]));
+    EXPECT_GE(elapsed, dwellMs - 20);
+    EXPECT_LE(elapsed, due + MarginMs);
   }
 
   void ExpectRunning(bool running) {
@@ -125,6 +133,7 @@ class SequenceTest : public PresetWindowTest {
     if (!times.empty()) {
       firstLineTimes.push_back(times.front());
       lastLineTimes.push_back(times.back());
+      loopFreedTimes.push_back(loopFreed);
     }
     return Sent();
   }
@@ -132,6 +141,7 @@ class SequenceTest : public PresetWindowTest {
   // Runs until the next recall has been sent (a tick sends all its lines
   // before the loop runs again); its lines.
   Lines NextRecall() {
+    loopFreed = std::chrono::steady_clock::now();
     EXPECT_TRUE(RunUntilUnitGets("RPRST", 5000));
     return TakeLines();
   }
@@ -151,6 +161,8 @@ class SequenceTest : public PresetWindowTest {
   std::vector<int> tickIntervals;
   std::vector<Time> firstLineTimes;
   std::vector<Time> lastLineTimes;
+  std::vector<Time> loopFreedTimes;  // when the test last let the loop run before each batch
+  Time loopFreed;
   int64_t startEnd = 0;
 };
 
@@ -215,9 +227,9 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   ASSERT_EQ(firstLineTimes.size(), 4u);
   // Each dwell counts from the end of the recall before it, and no step
   // comes late.
-  ExpectDwell(lastLineTimes[0], firstLineTimes[1], 5000);
-  ExpectDwell(lastLineTimes[1], firstLineTimes[2], 10000);
-  ExpectDwell(lastLineTimes[2], firstLineTimes[3], 5000);
+  ExpectDwellBefore(1, 5000);
+  ExpectDwellBefore(2, 10000);
+  ExpectDwellBefore(3, 5000);
   form->PresetSeqStopButton->click();
 }
 
@@ -446,7 +458,7 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
   // The next dwell counts from that recall.
   EXPECT_EQ(NextRecall(), RecallLines(1));
   ASSERT_EQ(firstLineTimes.size(), 2u);
-  ExpectDwell(lastLineTimes[0], firstLineTimes[1], 3000);
+  ExpectDwellBefore(1, 3000);
   form->PresetSeqStopButton->click();
 }
 
