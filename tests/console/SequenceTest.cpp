@@ -51,6 +51,7 @@ class SequenceTest : public PresetWindowTest {
     Clock::SetSpeedFactor(SequenceSpeed);
     QObject::connect(form->PresetSeqTimer, &TTimer::OnTimer, [this] {
       tickEnds.push_back(Clock::NowMs());
+      handlerEnd = std::chrono::steady_clock::now();
       tickIntervals.push_back(form->PresetSeqTimer->enabled() ? form->PresetSeqTimer->interval() : 0);
     });
   }
@@ -64,6 +65,7 @@ class SequenceTest : public PresetWindowTest {
   void ClickStart() {
     form->PresetSeqStartButton->click();
     startEnd = Clock::NowMs();
+    handlerEnd = std::chrono::steady_clock::now();
   }
 
   // The program started with every preset used and a sequence running over
@@ -105,20 +107,19 @@ class SequenceTest : public PresetWindowTest {
     return std::chrono::duration<double, std::milli>(to - from).count() * Clock::SpeedFactor();
   }
 
-  // The dwell before the k-th batch of lines, as the unit sees it: from the
-  // last line of batch k - 1 to the first of batch k, on the program clock.
-  // The timer runs on it, so the dwell is never short. The step is due at
-  // the dwell's end, or once the test let the loop run again if it held
+  // The dwell before the k-th batch of lines the unit got, on the program
+  // clock. It starts when the recall before it has been done: never before
+  // the unit got that recall's last line (so it is never short of that), and
+  // at the latest when the handler that sent it returned. The step is due
+  // at the dwell's end, or once the test let the loop run again if it held
   // the window longer (as its checks may on a loaded machine); the margin
-  // covers the last reply on its way and the tick's start, however long
-  // the recalls' lines take.
+  // covers the tick's start and its first line on the way.
   void ExpectDwellBefore(size_t k, int64_t dwellMs) {
     ASSERT_LT(k, firstLineTimes.size());
     constexpr double MarginMs = 2500;
-    const double elapsed = ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]);
-    const double due = std::max<double>(dwellMs, ProgramMs(lastLineTimes[k - 1], loopFreedTimes[k]));
-    EXPECT_GE(elapsed, dwellMs - 20);
-    EXPECT_LE(elapsed, due + MarginMs);
+    EXPECT_GE(ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]), dwellMs - 20);
+    const double due = std::max<double>(dwellMs, ProgramMs(recallEndTimes[k - 1], loopFreedTimes[k]));
+    EXPECT_LE(ProgramMs(recallEndTimes[k - 1], firstLineTimes[k]), due + MarginMs);
   }
 
   void ExpectRunning(bool running) {
@@ -127,13 +128,15 @@ class SequenceTest : public PresetWindowTest {
   }
 
   // The lines the unit got since the last look; when it got the first and
-  // the last of them is kept in firstLineTimes and lastLineTimes.
+  // the last of them, when the test last let the loop run before them and
+  // when the handler that sent them returned are kept for ExpectDwellBefore.
   Lines TakeLines() {
     const auto times = Unit().with([](emu::SwitcherProtocol& p) { return p.lineTimes; });
     if (!times.empty()) {
       firstLineTimes.push_back(times.front());
       lastLineTimes.push_back(times.back());
       loopFreedTimes.push_back(loopFreed);
+      recallEndTimes.push_back(handlerEnd);
     }
     return Sent();
   }
@@ -162,7 +165,9 @@ class SequenceTest : public PresetWindowTest {
   std::vector<Time> firstLineTimes;
   std::vector<Time> lastLineTimes;
   std::vector<Time> loopFreedTimes;  // when the test last let the loop run before each batch
+  std::vector<Time> recallEndTimes;  // when the handler that sent each batch returned
   Time loopFreed;
+  Time handlerEnd;
   int64_t startEnd = 0;
 };
 
