@@ -119,7 +119,9 @@ class SequenceTest : public PresetWindowTest {
     constexpr double MarginMs = 2500;
     EXPECT_GE(ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]), dwellMs - 20);
     const double due = std::max<double>(dwellMs, ProgramMs(recallEndTimes[k - 1], loopFreedTimes[k]));
-    EXPECT_LE(ProgramMs(recallEndTimes[k - 1], firstLineTimes[k]), due + MarginMs);
+    EXPECT_LE(ProgramMs(recallEndTimes[k - 1], firstLineTimes[k]), due + MarginMs)
+        << "before batch " << k << "; the unit got the last line before it "
+        << ProgramMs(lastLineTimes[k - 1], recallEndTimes[k - 1]) << " ms before the handler returned";
   }
 
   void ExpectRunning(bool running) {
