@@ -19,6 +19,10 @@ using Time = std::chrono::steady_clock::time_point;
 // Ten times as fast once connected: a 3 s dwell lasts 300 ms, a prompt wait
 // still 440 ms.
 constexpr double SequenceSpeed = 10;
+// Where a test bounds a dwell from above or reads the status at a slow baud
+// rate, half that: a delay in scheduling on a loaded machine then counts for
+// half as much program time.
+constexpr double TimedSequenceSpeed = 5;
 
 const char* const NoneEnabled = "Error! No Preset Sequence enabled.";
 
@@ -43,12 +47,12 @@ class SequenceTest : public PresetWindowTest {
 
   // The program started on the Sequencing page with the clock sped up; each
   // tick's end is recorded with the interval it leaves.
-  void StartOnSequencingPage() {
+  void StartOnSequencingPage(double speed = SequenceSpeed) {
     StartConnected();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ChoosePage(form->SequencingTabSheet);
-    Clock::SetSpeedFactor(SequenceSpeed);
+    Clock::SetSpeedFactor(speed);
     QObject::connect(form->PresetSeqTimer, &TTimer::OnTimer, [this] {
       tickEnds.push_back(Clock::NowMs());
       handlerEnd = std::chrono::steady_clock::now();
@@ -71,9 +75,9 @@ class SequenceTest : public PresetWindowTest {
   // The program started with every preset used and a sequence running over
   // step 1 (preset 1) and step 2 (preset 2), each held for delay seconds;
   // the lines of its first recall are forgotten.
-  void RunStepsOneAndTwo(const char* delay) {
+  void RunStepsOneAndTwo(const char* delay, double speed = SequenceSpeed) {
     PrepareUsedPresets();
-    StartOnSequencingPage();
+    StartOnSequencingPage(speed);
     EnableStep(1, "1", delay);
     EnableStep(2, "2", delay);
     ClickStart();
@@ -206,23 +210,23 @@ TEST_F(SequenceTest, EnableBoxesEnableTheirRowsEditsAndDisabledRowsKeepTheirText
   ExpectOneBox(NoneEnabled);
 }
 
-// Steps 3 and 6: preset 2 for 5 s and preset 7 for 10 s, in turn.
+// Steps 3 and 6: preset 2 for 3 s and preset 7 for 6 s, in turn.
 TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
-  EnableStep(3, "2", "5");
-  EnableStep(6, "7", "10");
+  StartOnSequencingPage(TimedSequenceSpeed);
+  EnableStep(3, "2", "3");
+  EnableStep(6, "7", "6");
   ClickStart();
   EXPECT_EQ(TakeLines(), RecallLines(2));
   EXPECT_EQ(LitLabel(), 3);
   ExpectRunning(true);
   EXPECT_TRUE(form->PresetSeqTimer->enabled());
-  EXPECT_EQ(form->PresetSeqTimer->interval(), 5000);
+  EXPECT_EQ(form->PresetSeqTimer->interval(), 3000);
   ExpectWindowMatchesUnit();
 
   const int presets[] = {7, 2, 7};
   const int labels[] = {6, 3, 6};
-  const int dwells[] = {10000, 5000, 10000};
+  const int dwells[] = {6000, 3000, 6000};
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE("tick " + std::to_string(k + 1));
     EXPECT_EQ(NextRecall(), RecallLines(presets[k]));
@@ -234,9 +238,9 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   ASSERT_EQ(firstLineTimes.size(), 4u);
   // Each dwell counts from the end of the recall before it, and no step
   // comes late.
-  ExpectDwellBefore(1, 5000);
-  ExpectDwellBefore(2, 10000);
-  ExpectDwellBefore(3, 5000);
+  ExpectDwellBefore(1, 3000);
+  ExpectDwellBefore(2, 6000);
+  ExpectDwellBefore(3, 3000);
   form->PresetSeqStopButton->click();
 }
 
@@ -439,7 +443,7 @@ TEST_F(SequenceTest, AStepDueDuringAPreviewEndsThePreviewFirst) {
 // A tick that falls due during a serial status read waits for the read to
 // end: no line of its recall comes between a query and its reply.
 TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
-  RunStepsOneAndTwo("3");
+  RunStepsOneAndTwo("3", TimedSequenceSpeed);
   emu::Faults slow;
   // About a second of replies, each well within its wait on the sped-up clock.
   slow.baud = 19200;
