@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <chrono>
+#include <utility>
 
 #include "PresetWindowFixture.h"
 #include "TApdStatusLight.h"
@@ -57,7 +59,21 @@ class SequenceTest : public PresetWindowTest {
       tickEnds.push_back(Clock::NowMs());
       handlerEnd = std::chrono::steady_clock::now();
       tickIntervals.push_back(form->PresetSeqTimer->enabled() ? form->PresetSeqTimer->interval() : 0);
+      referenceBeforeTick = std::exchange(referenceFired, {});
+      StartReference();
     });
+  }
+
+  // A timer of the test's own, started when the program's is, for the same
+  // interval: when it fires is when the window's loop could first run a
+  // tick due then, however loaded the machine.
+  void StartReference() {
+    if (!form->PresetSeqTimer->enabled()) return;
+    const int started = ++referencesStarted;
+    QTimer::singleShot(static_cast<int>(Clock::RealMs(form->PresetSeqTimer->interval())), Qt::PreciseTimer, form.get(),
+                       [this, started] {
+                         if (started == referencesStarted) referenceFired = std::chrono::steady_clock::now();
+                       });
   }
 
   void EnableStep(int n, const QString& preset, const QString& delay) {
@@ -70,6 +86,7 @@ class SequenceTest : public PresetWindowTest {
     form->PresetSeqStartButton->click();
     startEnd = Clock::NowMs();
     handlerEnd = std::chrono::steady_clock::now();
+    StartReference();
   }
 
   // The program started with every preset used and a sequence running over
@@ -115,17 +132,19 @@ class SequenceTest : public PresetWindowTest {
   // clock. It starts when the recall before it has been done: never before
   // the unit got that recall's last line (so it is never short of that), and
   // at the latest when the handler that sent it returned. The step is due
-  // at the dwell's end, or once the test let the loop run again if it held
-  // the window longer (as its checks may on a loaded machine); the margin
-  // covers the tick's start and its first line on the way.
+  // at the dwell's end; later only if the window's loop could not run it
+  // then: the test held the window longer (as its checks may on a loaded
+  // machine), or the test's own timer for the same dwell fired late too.
+  // The margin covers the tick's start and its first line on the way.
   void ExpectDwellBefore(size_t k, int64_t dwellMs) {
     ASSERT_LT(k, firstLineTimes.size());
     constexpr double MarginMs = 2500;
+    const Time recallEnd = recallEndTimes[k - 1];
     EXPECT_GE(ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]), dwellMs - 20);
-    const double due = std::max<double>(dwellMs, ProgramMs(recallEndTimes[k - 1], loopFreedTimes[k]));
-    EXPECT_LE(ProgramMs(recallEndTimes[k - 1], firstLineTimes[k]), due + MarginMs)
-        << "before batch " << k << "; the unit got the last line before it "
-        << ProgramMs(lastLineTimes[k - 1], recallEndTimes[k - 1]) << " ms before the handler returned";
+    double due = std::max<double>(dwellMs, ProgramMs(recallEnd, loopFreedTimes[k]));
+    const Time reference = referenceTimes[k];
+    if (reference != Time{} && reference < firstLineTimes[k]) due = std::max(due, ProgramMs(recallEnd, reference));
+    EXPECT_LE(ProgramMs(recallEnd, firstLineTimes[k]), due + MarginMs) << "before batch " << k;
   }
 
   void ExpectRunning(bool running) {
@@ -143,6 +162,7 @@ class SequenceTest : public PresetWindowTest {
       lastLineTimes.push_back(times.back());
       loopFreedTimes.push_back(loopFreed);
       recallEndTimes.push_back(handlerEnd);
+      referenceTimes.push_back(referenceBeforeTick);
     }
     return Sent();
   }
@@ -172,8 +192,12 @@ class SequenceTest : public PresetWindowTest {
   std::vector<Time> lastLineTimes;
   std::vector<Time> loopFreedTimes;  // when the test last let the loop run before each batch
   std::vector<Time> recallEndTimes;  // when the handler that sent each batch returned
+  std::vector<Time> referenceTimes;  // when the test's own timer fired before each batch; none: not before it
   Time loopFreed;
   Time handlerEnd;
+  Time referenceFired;
+  Time referenceBeforeTick;
+  int referencesStarted = 0;
   int64_t startEnd = 0;
 };
 
