@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
-#include <utility>
 
 #include "PresetWindowFixture.h"
 #include "TApdStatusLight.h"
@@ -59,7 +58,8 @@ class SequenceTest : public PresetWindowTest {
       tickEnds.push_back(Clock::NowMs());
       handlerEnd = std::chrono::steady_clock::now();
       tickIntervals.push_back(form->PresetSeqTimer->enabled() ? form->PresetSeqTimer->interval() : 0);
-      referenceBeforeTick = std::exchange(referenceFired, {});
+      // The test's timer that ran with the dwell just ended.
+      if (!referenceFires.empty()) referenceOfTick = referenceFires.size() - 1;
       StartReference();
     });
   }
@@ -69,11 +69,9 @@ class SequenceTest : public PresetWindowTest {
   // tick due then, however loaded the machine.
   void StartReference() {
     if (!form->PresetSeqTimer->enabled()) return;
-    const int started = ++referencesStarted;
+    referenceFires.emplace_back();
     QTimer::singleShot(static_cast<int>(Clock::RealMs(form->PresetSeqTimer->interval())), Qt::PreciseTimer, form.get(),
-                       [this, started] {
-                         if (started == referencesStarted) referenceFired = std::chrono::steady_clock::now();
-                       });
+                       [this, n = referenceFires.size() - 1] { referenceFires[n] = std::chrono::steady_clock::now(); });
   }
 
   void EnableStep(int n, const QString& preset, const QString& delay) {
@@ -134,16 +132,20 @@ class SequenceTest : public PresetWindowTest {
   // at the latest when the handler that sent it returned. The step is due
   // at the dwell's end; later only if the window's loop could not run it
   // then: the test held the window longer (as its checks may on a loaded
-  // machine), or the test's own timer for the same dwell fired late too.
-  // The margin covers the tick's start and its first line on the way.
+  // machine), or the test's own timer for the same dwell fired late too
+  // (the program's, started first, then runs first and holds the loop with
+  // its recall, so the test's fires after it). The margin covers the tick's
+  // start and its first line on the way.
   void ExpectDwellBefore(size_t k, int64_t dwellMs) {
     ASSERT_LT(k, firstLineTimes.size());
     constexpr double MarginMs = 2500;
     const Time recallEnd = recallEndTimes[k - 1];
     EXPECT_GE(ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]), dwellMs - 20);
     double due = std::max<double>(dwellMs, ProgramMs(recallEnd, loopFreedTimes[k]));
-    const Time reference = referenceTimes[k];
-    if (reference != Time{} && reference < firstLineTimes[k]) due = std::max(due, ProgramMs(recallEnd, reference));
+    const size_t reference = referenceIndexes[k];
+    ASSERT_LT(reference, referenceFires.size());
+    ASSERT_TRUE(RunUntil([&] { return referenceFires[reference] != Time{}; }));
+    due = std::max(due, ProgramMs(recallEnd, referenceFires[reference]));
     EXPECT_LE(ProgramMs(recallEnd, firstLineTimes[k]), due + MarginMs) << "before batch " << k;
   }
 
@@ -162,7 +164,7 @@ class SequenceTest : public PresetWindowTest {
       lastLineTimes.push_back(times.back());
       loopFreedTimes.push_back(loopFreed);
       recallEndTimes.push_back(handlerEnd);
-      referenceTimes.push_back(referenceBeforeTick);
+      referenceIndexes.push_back(referenceOfTick);
     }
     return Sent();
   }
@@ -190,14 +192,13 @@ class SequenceTest : public PresetWindowTest {
   std::vector<int> tickIntervals;
   std::vector<Time> firstLineTimes;
   std::vector<Time> lastLineTimes;
-  std::vector<Time> loopFreedTimes;  // when the test last let the loop run before each batch
-  std::vector<Time> recallEndTimes;  // when the handler that sent each batch returned
-  std::vector<Time> referenceTimes;  // when the test's own timer fired before each batch; none: not before it
+  std::vector<Time> loopFreedTimes;      // when the test last let the loop run before each batch
+  std::vector<Time> recallEndTimes;      // when the handler that sent each batch returned
+  std::vector<Time> referenceFires;      // when each of the test's own timers fired
+  std::vector<size_t> referenceIndexes;  // the one that ran with the dwell before each batch
   Time loopFreed;
   Time handlerEnd;
-  Time referenceFired;
-  Time referenceBeforeTick;
-  int referencesStarted = 0;
+  size_t referenceOfTick = 0;
   int64_t startEnd = 0;
 };
 
