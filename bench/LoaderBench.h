@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +76,8 @@ inline std::unique_ptr<EmulatedLoaderUnit> UnitOnOwnAddress() { return EmulatedL
 
 // Connected as the technician does: the Ethernet dialog's fields and its Connect button.
 inline bool ConnectThroughDialog(const EmulatedLoaderUnit& unit) {
-  const QStringList parts = QString::fromStdString(OwnAddress()).split('.');
-  ClientSocketForm->SetAddress({parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()});
+  const auto parts = AddressParts(OwnAddress());
+  ClientSocketForm->SetAddress({parts[0], parts[1], parts[2], parts[3]});
   ClientSocketForm->SetPort(unit.port());
   ClientSocketForm->ui->ConnectButton->click();
   return RomcasterForm->ClientSocket1->Active();

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
-#include <cstring>
 
 #include "LoopbackAddress.h"
 #include "Readparsestatusunit.h"
@@ -83,15 +82,6 @@ std::vector<AddressCase> AddressCases(const std::string& address) {
       {stem + ".256", "", PartAbove255},
       {stem + ".99999999999999999999", "", PartAbove255},
   };
-}
-
-// The address's four parts, as a switcher reports its own.
-std::array<uint8_t, 4> PartsOf(const std::string& address) {
-  std::array<uint8_t, 4> parts{};
-  in_addr bytes{};
-  inet_pton(AF_INET, address.c_str(), &bytes);
-  std::memcpy(parts.data(), &bytes, parts.size());
-  return parts;
 }
 
 std::vector<QByteArray> ProbeAndFullRead() {
@@ -181,7 +171,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
     sw.setFaults(faults);
     sw.with([&](emu::SwitcherProtocol& p) {
       Distinct(p.state);
-      p.state.ip = PartsOf(sw.address());
+      p.state.ip = AddressParts(sw.address());
     });
     return sw;
   }

@@ -137,16 +137,16 @@ class SequenceTest : public PresetWindowTest {
   // its recall, so the test's fires after it). The margin covers the tick's
   // start and its first line on the way.
   void ExpectDwellBefore(size_t k, int64_t dwellMs) {
-    ASSERT_LT(k, firstLineTimes.size());
+    ASSERT_LT(k, batches.size());
     constexpr double MarginMs = 2500;
-    const Time recallEnd = recallEndTimes[k - 1];
-    EXPECT_GE(ProgramMs(lastLineTimes[k - 1], firstLineTimes[k]), dwellMs - 20);
-    double due = std::max<double>(dwellMs, ProgramMs(recallEnd, loopFreedTimes[k]));
-    const size_t reference = referenceIndexes[k];
-    ASSERT_LT(reference, referenceFires.size());
-    ASSERT_TRUE(RunUntil([&] { return referenceFires[reference] != Time{}; }));
-    due = std::max(due, ProgramMs(recallEnd, referenceFires[reference]));
-    EXPECT_LE(ProgramMs(recallEnd, firstLineTimes[k]), due + MarginMs) << "before batch " << k;
+    const Batch& before = batches[k - 1];
+    const Batch& batch = batches[k];
+    EXPECT_GE(ProgramMs(before.lastLine, batch.firstLine), dwellMs - 20);
+    double due = std::max<double>(dwellMs, ProgramMs(before.recallEnd, batch.loopFreed));
+    ASSERT_LT(batch.reference, referenceFires.size());
+    ASSERT_TRUE(RunUntil([&] { return referenceFires[batch.reference] != Time{}; }));
+    due = std::max(due, ProgramMs(before.recallEnd, referenceFires[batch.reference]));
+    EXPECT_LE(ProgramMs(before.recallEnd, batch.firstLine), due + MarginMs) << "before batch " << k;
   }
 
   void ExpectRunning(bool running) {
@@ -154,18 +154,11 @@ class SequenceTest : public PresetWindowTest {
     EXPECT_EQ(form->PresetSequenceActiveBox->isEnabled(), !running);
   }
 
-  // The lines the unit got since the last look; when it got the first and
-  // the last of them, when the test last let the loop run before them and
-  // when the handler that sent them returned are kept for ExpectDwellBefore.
+  // The lines the unit got since the last look, kept as a batch for
+  // ExpectDwellBefore.
   Lines TakeLines() {
     const auto times = Unit().with([](emu::SwitcherProtocol& p) { return p.lineTimes; });
-    if (!times.empty()) {
-      firstLineTimes.push_back(times.front());
-      lastLineTimes.push_back(times.back());
-      loopFreedTimes.push_back(loopFreed);
-      recallEndTimes.push_back(handlerEnd);
-      referenceIndexes.push_back(referenceOfTick);
-    }
+    if (!times.empty()) batches.push_back({times.front(), times.back(), loopFreed, handlerEnd, referenceOfTick});
     return Sent();
   }
 
@@ -190,12 +183,16 @@ class SequenceTest : public PresetWindowTest {
 
   std::vector<int64_t> tickEnds;
   std::vector<int> tickIntervals;
-  std::vector<Time> firstLineTimes;
-  std::vector<Time> lastLineTimes;
-  std::vector<Time> loopFreedTimes;      // when the test last let the loop run before each batch
-  std::vector<Time> recallEndTimes;      // when the handler that sent each batch returned
-  std::vector<Time> referenceFires;      // when each of the test's own timers fired
-  std::vector<size_t> referenceIndexes;  // the one that ran with the dwell before each batch
+  // One batch of lines the unit got, with what the test knew then.
+  struct Batch {
+    Time firstLine;    // when the unit got its first line
+    Time lastLine;     // and its last
+    Time loopFreed;    // when the test last let the loop run before it
+    Time recallEnd;    // when the handler that sent it returned
+    size_t reference;  // the test's own timer that ran with the dwell before it
+  };
+  std::vector<Batch> batches;
+  std::vector<Time> referenceFires;  // when each of the test's own timers fired
   Time loopFreed;
   Time handlerEnd;
   size_t referenceOfTick = 0;
@@ -260,7 +257,7 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
     ExpectRunning(true);
     ExpectWindowMatchesUnit();
   }
-  ASSERT_EQ(firstLineTimes.size(), 4u);
+  ASSERT_EQ(batches.size(), 4u);
   // Each dwell counts from the end of the recall before it, and no step
   // comes late.
   ExpectDwellBefore(1, 3000);
@@ -493,7 +490,7 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
 
   // The next dwell counts from that recall.
   EXPECT_EQ(NextRecall(), RecallLines(1));
-  ASSERT_EQ(firstLineTimes.size(), 2u);
+  ASSERT_EQ(batches.size(), 2u);
   ExpectDwellBefore(1, 3000);
   form->PresetSeqStopButton->click();
 }

@@ -56,14 +56,14 @@ class LinkedFixture : public LoaderFixture {
 
   std::unique_ptr<EmulatedLoaderUnit> unit;
 
-  // An address no other test process uses; held at port 1, so its other
-  // ports are free for this process's units.
   // Points the Ethernet dialog at this process's own address, where nothing
   // listens and a connect is refused at once.
   void dialogAtOwnRefusingAddress() {
-    const QStringList parts = QString::fromStdString(ownAddress.address()).split('.');
-    ClientSocketForm->SetAddress({parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()});
+    const auto parts = AddressParts(ownAddress.address());
+    ClientSocketForm->SetAddress({parts[0], parts[1], parts[2], parts[3]});
   }
 
+  // An address no other test process uses; held at port 1, so its other
+  // ports are free for this process's units.
   RefusingLoopbackAddress ownAddress{1};
 };

@@ -32,6 +32,14 @@ std::string Candidate(long pid, int n) {
 
 std::string NextLoopbackCandidate() { return Candidate(getpid(), handedOut.load()); }
 
+std::array<uint8_t, 4> AddressParts(const std::string& address) {
+  std::array<uint8_t, 4> parts{};
+  in_addr bytes{};
+  inet_pton(AF_INET, address.c_str(), &bytes);
+  std::memcpy(parts.data(), &bytes, parts.size());
+  return parts;
+}
+
 OwnLoopbackSocket BindOwnLoopback(uint16_t port, int backlog) {
   std::string tried;
   for (int attempt = 0; attempt < Tries; ++attempt) {

@@ -9,6 +9,7 @@
 // or 255). An address is ours only once a socket of ours is bound to it at
 // the port, without SO_REUSEADDR, so nobody else can bind it: a candidate
 // someone else holds is passed over for the next one.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,10 @@ OwnLoopbackSocket BindOwnLoopback(uint16_t port, int backlog);
 
 // The candidate the next BindOwnLoopback tries first.
 std::string NextLoopbackCandidate();
+
+// The four parts of a dotted address, as a unit reports its own or a dialog
+// takes them.
+std::array<uint8_t, 4> AddressParts(const std::string& address);
 
 // An address of our own where nothing listens at port: connects to it are
 // refused, and while this lives nobody else can bind it there.
