@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -29,20 +30,32 @@ namespace ClientSocketUnit {
 
 uint8_t& Connecting() { return connecting; }
 
-std::optional<int> PortNumber(const QString& text) {
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  if (i == text.size()) return std::nullopt;
-  long long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
-    value = value * 10 + (text[i].unicode() - u'0');
-    if (value > 65535) return std::nullopt;
+namespace {
+
+// A text of decimal digits alone as its value, when it is not above max.
+std::optional<int> DecimalUpTo(QStringView digits, int max) {
+  if (digits.isEmpty()) return std::nullopt;
+  int value = 0;
+  for (const QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c.unicode() - u'0');
+    if (value > max) return std::nullopt;
   }
-  if (negative || value == 0) return std::nullopt;
-  return static_cast<int>(value);
+  return value;
 }
+
+}  // namespace
+
+std::optional<int> PortNumber(const QString& text) {
+  QStringView digits(text);
+  const bool negative = digits.startsWith(u'-');
+  if (negative || digits.startsWith(u'+')) digits = digits.mid(1);
+  const std::optional<int> value = DecimalUpTo(digits, 65535);
+  if (!value || negative || *value == 0) return std::nullopt;
+  return value;
+}
+
+std::optional<int> AddressPart(const QString& text) { return DecimalUpTo(text, 255); }
 
 }  // namespace ClientSocketUnit
 
@@ -89,6 +102,17 @@ void TClientSocketForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+QString TClientSocketForm::TypedAddress() const {
+  QStringList parts;
+  for (const QLineEdit* field : {ui->IPEdit1, ui->IPEdit2, ui->IPEdit3, ui->IPEdit4}) {
+    const std::optional<int> part = ClientSocketUnit::AddressPart(field->text());
+    // No address at all: the socket fails it as it fails one it cannot reach.
+    if (!part) return {};
+    parts << QString::number(*part);
+  }
+  return parts.join(u'.');
+}
+
 void TClientSocketForm::FormShow(QObject*) { ui->IPEdit1->setFocus(); }
 
 void TClientSocketForm::FormClose(QObject*, bool& canClose) { canClose = RomcasterForm->ClientSocket1->Tag != 1; }
@@ -104,8 +128,7 @@ void TClientSocketForm::ConnectButtonClick() {
     Connecting() = 0;
     return;
   }
-  const QString address =
-      ui->IPEdit1->text() + u'.' + ui->IPEdit2->text() + u'.' + ui->IPEdit3->text() + u'.' + ui->IPEdit4->text();
+  const QString address = TypedAddress();
   const std::optional<int> port = ClientSocketUnit::PortNumber(ui->PortNumberTxEdit->text());
   if (!port) {
     // Nothing has been started: the dialog stays as it is.

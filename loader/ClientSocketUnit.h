@@ -1,5 +1,6 @@
 #pragma once
 // The Ethernet dialog: the unit's address and port, and the connect.
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -36,6 +37,11 @@ class TClientSocketForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The four address fields as a dotted IPv4 address, each read as a
+  // decimal part; empty when a field holds no such part.
+  QString TypedAddress() const;
 };
 
 extern TClientSocketForm* ClientSocketForm;
@@ -48,5 +54,9 @@ uint8_t& Connecting();
 // A port field's text as a port: a whole decimal number, optionally signed,
 // from 1 to 65535; anything else is no port.
 std::optional<int> PortNumber(const QString& text);
+
+// An address field's text as its part of the address: decimal digits alone,
+// 0 to 255 ("010" is 10); anything else is no part.
+std::optional<int> AddressPart(const QString& text);
 
 }  // namespace ClientSocketUnit

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "FileStore.h"
+
 namespace LoaderDefaults {
 
 namespace {
@@ -29,6 +31,8 @@ std::optional<int> ScanInteger(std::string_view text, size_t& pos) {
 }
 
 }  // namespace
+
+std::optional<QByteArray> ReadFile() { return FileStore::ReadPlainFile(QStringLiteral("LoaderDefault.ini"), 1 << 20); }
 
 std::vector<Line> SignificantLines(const QByteArray& content) {
   std::vector<Line> lines;

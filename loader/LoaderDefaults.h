@@ -1,6 +1,7 @@
 #pragma once
-// Reading "LoaderDefault.ini": significant lines counted by position and the
-// parsing rules of their values. Pure functions; the main window applies them.
+// Reading "LoaderDefault.ini": the file, its significant lines counted by
+// position and the parsing rules of their values, which the main window and
+// the splash window apply.
 #include <QByteArray>
 #include <array>
 #include <optional>
@@ -15,6 +16,11 @@ inline constexpr int MaxSignificantLines = 29;
 inline constexpr int ShortValueLength = 19;    // values handled in a 20-byte buffer
 inline constexpr int EntryCommandLength = 17;  // CR LF is added in the same 20 bytes
 inline constexpr int ScriptPathLength = 199;
+
+// The file in the working directory, as far as it is ever read: 29 lines
+// of at most 300 bytes and their line ends. Nothing when it cannot be
+// opened or is no plain file (a pipe or a device is not waited for).
+std::optional<QByteArray> ReadFile();
 
 struct Line {
   int number = 0;         // 1-based among the significant lines

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -356,12 +355,7 @@ void TRomcasterForm::JustUploadTimerTimer() {
 // ---- Defaults file ----
 
 void TRomcasterForm::ReadLoaderDefaults() {
-  QFile file(QStringLiteral("LoaderDefault.ini"));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  // The whole file is never needed: 29 lines of at most 300 bytes and their line ends.
-  const QByteArray content = file.read(1 << 20);
-  file.close();
-  ApplyLoaderDefaults(content);
+  if (const std::optional<QByteArray> content = LoaderDefaults::ReadFile()) ApplyLoaderDefaults(*content);
 }
 
 void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {

@@ -1,13 +1,17 @@
 #include "ReadFile.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileStore.h"
 
 namespace ReadFile {
 
 Handle Open(const char* name) {
-  struct stat info {};
-  if (!name || ::stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  return Handle(std::fopen(name, "rb"));
+  const int fd = FileStore::OpenPlainFile(name);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return Handle(file);
 }
 
 }  // namespace ReadFile

@@ -46,12 +46,9 @@ TSplashForm::~TSplashForm() { delete ui; }
 void TSplashForm::QNTImageClick() { hide(); }
 
 void TSplashForm::BrandSwitch() {
-  QFile file(QStringLiteral("LoaderDefault.ini"));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  // 29 lines of at most 300 bytes and their line ends are all that is read.
-  const QByteArray content = file.read(1 << 20);
-  file.close();
-  for (const auto& line : LoaderDefaults::SignificantLines(content)) {
+  const std::optional<QByteArray> content = LoaderDefaults::ReadFile();
+  if (!content) return;
+  for (const auto& line : LoaderDefaults::SignificantLines(*content)) {
     if (line.number != BrandLine || !line.hasValue) continue;
     switch (LoaderDefaults::Integer(line.value)) {
       case MakerBrand:

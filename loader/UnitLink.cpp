@@ -197,10 +197,12 @@ void TRomcasterForm::ClientSocket1Read() {
     std::array<char, TerminalChunkCapacity> text{};
     const int got = ClientSocket1->ReceiveBuf(text.data(), std::min(n, TerminalChunkCapacity - 1));
     if (got <= 0) return;
-    const QByteArray chunk(text.data(), got);
-    AdTerminal1->WriteString(chunk);
-    for (char c : chunk)
+    // Each backspace erases the character before it as it comes, however
+    // the bytes were split into reads.
+    for (const char c : std::span(text).first(static_cast<size_t>(got))) {
+      AdTerminal1->WriteChar(c);
       if (c == 8) AdTerminal1->WriteString(QByteArray(" \b"));
+    }
   }
 }
 

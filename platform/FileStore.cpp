@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace FileStore {
 namespace {
@@ -24,6 +25,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd; }
+  int release() { return std::exchange(fd, -1); }
   // Closes now; false when the close reports an error.
   bool close() {
     const int f = fd;
@@ -78,13 +80,21 @@ void SyncDirectoryOf(const QByteArray& target) {
 
 }  // namespace
 
-std::optional<QByteArray> ReadPlainFile(const QString& path, qsizetype maxBytes) {
-  const QByteArray name = QFile::encodeName(path);
+int OpenPlainFile(const char* name) {
   struct stat info {};
   // Looked at before opening: opening a device or a pipe can block or act.
-  if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !IsPlain(info)) return std::nullopt;
-  Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !IsPlain(info)) return std::nullopt;
+  if (!name || !*name || ::stat(name, &info) != 0 || !IsPlain(info)) return -1;
+  Descriptor fd(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  // What was opened may have been put in its place since the look.
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !IsPlain(info)) return -1;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+  return fd.release();
+}
+
+std::optional<QByteArray> ReadPlainFile(const QString& path, qsizetype maxBytes) {
+  Descriptor fd(OpenPlainFile(QFile::encodeName(path).constData()));
+  if (fd.get() < 0) return std::nullopt;
   QByteArray bytes;
   char buffer[4096];
   while (bytes.size() < maxBytes) {

@@ -11,6 +11,11 @@ namespace FileStore {
 // Up to maxBytes of a plain file; empty when it cannot be opened or read.
 std::optional<QByteArray> ReadPlainFile(const QString& path, qsizetype maxBytes);
 
+// A plain file opened for reading, as a descriptor the caller closes; -1 when
+// it cannot be opened or is no plain file. Nothing else is opened, so a pipe
+// or a device is refused at once, never waited for.
+int OpenPlainFile(const char* name);
+
 enum class SaveResult {
   Saved,
   CannotCreate,  // nothing could be written there (a folder, a device, a read-only place)

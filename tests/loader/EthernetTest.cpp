@@ -182,6 +182,17 @@ TEST(EthernetPortField, IsAWholeNumberFromOneTo65535) {
     EXPECT_EQ(PortNumber(QString::fromLatin1(bad)), std::nullopt) << bad;
 }
 
+TEST(EthernetAddressField, IsADecimalPartFrom0To255) {
+  using ClientSocketUnit::AddressPart;
+  EXPECT_EQ(AddressPart("0"), 0);
+  EXPECT_EQ(AddressPart("255"), 255);
+  EXPECT_EQ(AddressPart("010"), 10);  // no octal
+  EXPECT_EQ(AddressPart("008"), 8);
+  EXPECT_EQ(AddressPart("000"), 0);
+  for (const char* bad : {"", " ", "256", "999", "::1", "::", "1:", "0x1", "x1", "-1", "+1", " 1", "1 ", "1.", "1e2"})
+    EXPECT_EQ(AddressPart(QString::fromLatin1(bad)), std::nullopt) << bad;
+}
+
 TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
   startEthernetOnly();
   ui().EnetConnect1->trigger();
@@ -202,6 +213,49 @@ TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
   EXPECT_EQ(unit->connections(), 0);
   EXPECT_TRUE(ClientSocketForm->close());
   EXPECT_TRUE(ClientSocketForm->isHidden());
+}
+
+// The dialog dials the address it shows: each field a decimal part, leading
+// zeros no octal. Fields that make no IPv4 address dial nothing at all, not
+// IPv6 either, and fail as an address that cannot be reached.
+TEST_F(Ethernet, TheAddressIsDialledAsItsFieldsShowItInDecimal) {
+  startEthernetOnly();
+  int connects = 0;
+  QObject::connect(&socket(), &TClientSocket::Connecting, [&connects] { ++connects; });
+  ui().EnetConnect1->trigger();
+  const auto typeAddress = [this](const QStringList& parts) {
+    QLineEdit* const fields[] = {dialog().IPEdit1, dialog().IPEdit2, dialog().IPEdit3, dialog().IPEdit4};
+    for (int i = 0; i < 4; ++i) {
+      fields[i]->clear();
+      QTest::keyClicks(fields[i], parts[i]);
+    }
+    QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);
+  };
+  // "::0.0.0.1" would be IPv6's loopback, "127.0.0.0x1" no address.
+  for (const QStringList& parts :
+       {QStringList{"::0", "0", "0", "1"}, QStringList{"127", "0", "0", "256"}, QStringList{"127", "0", "0", "0x1"},
+        QStringList{"127", "0", " 0", "1"}, QStringList{"127", "+0", "0", "1"}, QStringList{"127", "", "0", "1"}}) {
+    SCOPED_TRACE(parts.join('|').toStdString());
+    typeAddress(parts);
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
+    EXPECT_EQ(connects, 0);
+    EXPECT_FALSE(socket().Active());
+    EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+    EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+    EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+  }
+  EXPECT_EQ(unit->connections(), 0);
+
+  // The unit's own address with every part in three digits.
+  QStringList padded;
+  for (const uint8_t part : AddressParts(ownAddress.address()))
+    padded << QStringLiteral("%1").arg(part, 3, 10, QLatin1Char('0'));
+  typeAddress(padded);
+  EXPECT_TRUE(socket().Active());
+  EXPECT_EQ(statuses.back(), Connected);
+  EXPECT_EQ(connectionsReaching(1), 1);
+  EXPECT_TRUE(ClientSocketForm->isHidden());
+  EXPECT_TRUE(takeBoxTexts().empty());
 }
 
 TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {

@@ -9,6 +9,7 @@
 
 #include "Colors.h"
 #include "DrawnColour.h"
+#include "FileFaults.h"
 #include "LabelFit.h"
 #include "LoaderFixture.h"
 #include "TAdTerminal.h"
@@ -221,6 +222,65 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
   start();
   EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11");
   takeBoxTexts();
+}
+
+// A pipe where the defaults file, a script or a firmware file is expected is
+// never opened, which would wait for a writer: each fails at once as a file
+// that cannot be opened does, and the program goes on.
+TEST_F(StartTest, APipeForTheDefaultsFileAScriptOrFirmwareIsNeverWaitedFor) {
+  std::vector<std::unique_ptr<WatchedPipe>> pipes;
+  const auto pipeAt = [&pipes](const char* name) {
+    pipes.push_back(std::make_unique<WatchedPipe>(name));
+    return pipes.back()->ok();
+  };
+  ASSERT_TRUE(pipeAt("LoaderDefault.ini"));
+  ASSERT_TRUE(pipeAt("pipe.sld"));
+  ASSERT_TRUE(pipeAt("pipe.bin"));
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  start();
+  // The start of a loader without a defaults file, which shows nothing of it.
+  EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11");
+  EXPECT_EQ(status(), "Established communication on COM 1");
+  EXPECT_EQ(ui().ComBaudLabel->text(), "38400");
+  EXPECT_TRUE(takeBoxTexts().empty());
+
+  const auto pick = [&](const char* name) {
+    TestResponder::instance().fileNext(QDir::current().filePath(name));
+    ui().PickButton->click();
+    TestResponder::instance().takeFileRequests();
+  };
+  pick("pipe.sld");
+  EXPECT_EQ(takeBoxTexts(),
+            std::vector<QString>{"Error opening file " + QDir::current().filePath("pipe.sld") + " for read."});
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+
+  writeScript("_LF pipe.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"AFTER LF\"\n");
+  pick("auto.sld");
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to open file pipe.bin. Cannot upload file."});
+  EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
+
+  // A firmware file that a pipe has replaced by the time it is sent.
+  QFile firmware(QStringLiteral("fw.bin"));
+  ASSERT_TRUE(firmware.open(QIODevice::WriteOnly));
+  firmware.write(QByteArray(3000, 'x'));
+  firmware.close();
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box& box) {
+    if (box.text == "swap" && QFile::remove("fw.bin")) pipeAt("fw.bin");
+  };
+  writeScript("_LF fw.bin\n_LA 8000\n_LV V1\n_DM \"swap\"\n_LD\n");
+  pick("auto.sld");
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"swap", "Error opening fw.bin.\r"}));
+  EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
+
+  // The next run goes through.
+  writeScript("_SC \"AGAIN\"\n");
+  pick("auto.sld");
+  EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
+  EXPECT_TRUE(
+      unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "AGAIN"; }));
+  EXPECT_TRUE(unit->received().contains("AFTER LF"));
+  ASSERT_EQ(pipes.size(), 4u);
+  for (const auto& pipe : pipes) EXPECT_EQ(pipe->readersFound(), 0) << pipe->name() << " was opened";
 }
 
 TEST_F(StartTest, ClosingWhenIdleAsksNothingAndEndsTheProcess) {

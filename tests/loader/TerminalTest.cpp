@@ -1,9 +1,10 @@
-// The terminal view and its menu, through the menu's items.
+// The terminal view and its menu, through the menu's items, and the unit's
+// output on it over either link.
 #include <QAction>
 #include <QFontInfo>
 #include <QMenu>
 
-#include "LoaderFixture.h"
+#include "LinkedFixture.h"
 #include "TAdTerminal.h"
 
 namespace {
@@ -85,4 +86,57 @@ TEST_F(Terminal, ClearEmptiesTheScreen) {
   item("Clear1")->trigger();
   EXPECT_EQ(form.AdTerminal1->lines().join("").trimmed(), "");
   EXPECT_EQ(form.AdTerminal1->cursorColumn(), 0);
+}
+
+using TerminalLinked = LinkedFixture;
+
+struct SplitCase {
+  QByteArray bytes;
+  // The screen's rows down to the last one written, the cursor shown as "|".
+  const char* serial;  // a backspace moves back only
+  const char* tcp;     // a backspace also erases the character before it
+};
+
+// The unit's output, split into two reads at every point and in one read,
+// leaves the same screen: what a backspace does does not depend on the
+// reads it came in.
+TEST_F(TerminalLinked, TheTerminalShowsTheSameScreenHoweverTheUnitsBytesAreSplitIntoReads) {
+  const SplitCase cases[] = {
+      {"abc\b\b", "a|c", "a|"},
+      {"abcd\b\bx", "abx|", "abx|"},
+      {"ab\r\ncd\b\b\b", "ab\n|d", "ab\n|"},
+  };
+  for (const bool tcp : {false, true}) {
+    SCOPED_TRACE(tcp ? "TCP" : "RS-232");
+    TRomcasterForm& form = linked(tcp);
+    TAdTerminal& terminal = *form.AdTerminal1;
+    // Counted after the terminal's own handler: once a read is counted, the
+    // terminal has taken what had arrived.
+    int reads = 0;
+    if (tcp)
+      QObject::connect(form.ClientSocket1, &TClientSocket::Read, [&reads] { ++reads; });
+    else
+      QObject::connect(form.ApdComPort1, &TApdComPort::OnTriggerAvail, [&reads] { ++reads; });
+    const auto say = [&](const QByteArray& bytes) {
+      const int before = reads;
+      unit->say(bytes);
+      ASSERT_TRUE(pumpUntil([&] { return reads > before; }));
+    };
+    const auto screen = [&terminal] { return terminal.lines().join('\n').trimmed().toStdString(); };
+    const auto escaped = [](QByteArray bytes) {
+      return bytes.replace('\b', "\\b").replace('\r', "\\r").replace('\n', "\\n").toStdString();
+    };
+    for (const SplitCase& c : cases) {
+      for (qsizetype at = 1; at <= c.bytes.size(); ++at) {
+        SCOPED_TRACE("\"" + escaped(c.bytes.left(at)) + "\" then \"" + escaped(c.bytes.mid(at)) + "\"");
+        ui().Clear1->trigger();
+        say(c.bytes.left(at));
+        if (at < c.bytes.size()) say(c.bytes.mid(at));
+        unit->say("|");
+        ASSERT_TRUE(pumpUntil([&] { return screen().find('|') != std::string::npos; }));
+        EXPECT_EQ(screen(), tcp ? c.tcp : c.serial);
+      }
+    }
+    destroyForms();
+  }
 }

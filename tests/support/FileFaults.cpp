@@ -1,8 +1,13 @@
 #include "FileFaults.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -41,4 +46,26 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 
 FileSizeLimit::~FileSizeLimit() {
   if (set) setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+WatchedPipe::WatchedPipe(std::string name) : path(std::move(name)) {
+  made = ::mkfifo(path.c_str(), 0644) == 0;
+  if (!made) return;
+  watcher = std::thread([this] {
+    while (!stopping) {
+      // Without a reader a non-blocking open for writing fails at once.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        ::close(fd);
+        ++found;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+}
+
+WatchedPipe::~WatchedPipe() {
+  stopping = true;
+  if (watcher.joinable()) watcher.join();
+  if (made) ::unlink(path.c_str());
 }
