@@ -61,6 +61,10 @@ int32_t TMatrixForm::WriteConfigFile(const QString& fileName) {
       Dialogs::ShowMessage(QStringLiteral(
           "Error! Unable to write Configuration file. Check if disk is full. The file was left as it was."));
       break;
+    case FileStore::SaveResult::LeftIncomplete:
+      Dialogs::ShowMessage(QStringLiteral(
+          "Error! Unable to write Configuration file. Check if disk is full. The file may be incomplete."));
+      break;
   }
   return 0;
 }

@@ -190,8 +190,9 @@ void TMatrixForm::ReadIPSaveFile() {
   IPAddrEdit->setText(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
 }
 
-// Written beside the old file and put in its place only when whole, so a
-// full disk never leaves the last address lost or cut short.
+// Written beside the old file and put in its place only when whole (or over
+// it in place, in a folder where no file can be made), so a full disk does
+// not leave the last address lost or cut short.
 void TMatrixForm::WriteIPSaveFile(const char* text, int32_t count) {
   const QByteArray bytes(text, count < 0 ? 0 : count);
   switch (FileStore::SaveWhole(QString::fromLatin1(IPSaveFileName), bytes)) {
@@ -200,6 +201,7 @@ void TMatrixForm::WriteIPSaveFile(const char* text, int32_t count) {
       Dialogs::ShowMessage(QStringLiteral("Error! Unable to create IPSave.ini file. Check if disk is write-protected"));
       break;
     case FileStore::SaveResult::CannotWrite:
+    case FileStore::SaveResult::LeftIncomplete:
       Dialogs::ShowMessage(QStringLiteral("Error! Unable to write IPSave.ini file. Check if disk is full."));
       break;
   }

@@ -18,8 +18,10 @@ constexpr std::array<char16_t, 32> HighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The byte of a character, or -1 when the code page has none.
+// The byte of a name character; -1 for one that a name cannot hold: one the
+// code page lacks, or NUL, which would end the name in its slot.
 int ByteOf(char16_t c) {
+  if (c == 0) return -1;
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
   for (size_t k = 0; k < HighControls.size(); ++k)
     if (HighControls[k] == c) return static_cast<int>(0x80 + k);

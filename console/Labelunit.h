@@ -26,7 +26,8 @@ void LimitNameEdits();
 // Names are kept in Windows-1252, one byte a character, as the files written
 // on the console's original platform hold them. The five bytes that code
 // page leaves undefined stand for the control characters of the same number,
-// so every byte of a slot reads back as it was.
+// so every byte of a slot reads back as it was. NUL is no name character: it
+// ends a name in its slot.
 
 bool IsNameCharacter(char16_t c);
 // Every character of the text is a name character.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -46,15 +47,20 @@ bool MayWrite(const QByteArray& name) {
   return fd.get() >= 0;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+// Writes at offset at; returns how many bytes went before a failure.
+size_t WriteAt(int fd, const char* data, size_t size, off_t at) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  return true;
+  return done;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  return WriteAt(fd, bytes.constData(), static_cast<size_t>(bytes.size()), 0) == static_cast<size_t>(bytes.size());
 }
 
 // A new file of its own beside target, with the permissions a new file gets.
@@ -69,6 +75,52 @@ int CreateBeside(const QByteArray& target, QByteArray& name) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Up to maxBytes from where the descriptor stands.
+std::optional<QByteArray> ReadFrom(int fd, qsizetype maxBytes) {
+  QByteArray bytes;
+  char buffer[4096];
+  while (bytes.size() < maxBytes) {
+    const ssize_t n = ::read(fd, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(maxBytes - bytes.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
+// A file written over in place that took written bytes of the new content
+// gets its first bytes and its size back; false when that is not possible
+// (they could not be read beforehand) or fails.
+bool PutBack(int fd, const std::optional<QByteArray>& first, size_t written, off_t oldSize) {
+  if (written == 0) return true;
+  if (!first) return false;
+  const size_t restore = std::min(written, static_cast<size_t>(first->size()));
+  if (WriteAt(fd, first->constData(), restore, 0) != restore) return false;
+  if (static_cast<off_t>(written) > oldSize && ::ftruncate(fd, oldSize) != 0) return false;
+  return ::fsync(fd) == 0;
+}
+
+// Where no file can be made beside it, the file itself is written over: the
+// new bytes, on disk, then the old file's end cut off. What it held where
+// the new bytes go is read first and put back when they do not all go.
+SaveResult WriteInPlace(const QByteArray& target, const QByteArray& bytes) {
+  int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const bool readable = fd >= 0;
+  if (!readable) fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  Descriptor file(fd);
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsPlain(info)) return SaveResult::CannotCreate;
+  const std::optional<QByteArray> first = readable ? ReadFrom(file.get(), bytes.size()) : std::nullopt;
+  const size_t size = static_cast<size_t>(bytes.size());
+  const bool longer = info.st_size > bytes.size();
+  const size_t written = WriteAt(file.get(), bytes.constData(), size, 0);
+  if (written == size && ::fsync(file.get()) == 0 && (!longer || ::ftruncate(file.get(), bytes.size()) == 0))
+    // Once the end is cut off, what it held is gone.
+    return !longer || ::fsync(file.get()) == 0 ? SaveResult::Saved : SaveResult::LeftIncomplete;
+  return PutBack(file.get(), first, written, info.st_size) ? SaveResult::CannotWrite : SaveResult::LeftIncomplete;
 }
 
 void SyncDirectoryOf(const QByteArray& target) {
@@ -95,17 +147,7 @@ int OpenPlainFile(const char* name) {
 std::optional<QByteArray> ReadPlainFile(const QString& path, qsizetype maxBytes) {
   Descriptor fd(OpenPlainFile(QFile::encodeName(path).constData()));
   if (fd.get() < 0) return std::nullopt;
-  QByteArray bytes;
-  char buffer[4096];
-  while (bytes.size() < maxBytes) {
-    const ssize_t n =
-        ::read(fd.get(), buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(maxBytes - bytes.size())));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    bytes.append(buffer, n);
-  }
-  return bytes;
+  return ReadFrom(fd.get(), maxBytes);
 }
 
 SaveResult SaveWhole(const QString& path, const QByteArray& bytes) {
@@ -126,13 +168,18 @@ SaveResult SaveWhole(const QString& path, const QByteArray& bytes) {
 
   QByteArray temporary;
   Descriptor fd(CreateBeside(target, temporary));
-  if (fd.get() < 0) return SaveResult::CannotCreate;
+  if (fd.get() < 0) {
+    // A folder where the user may not make files: the file itself, which
+    // the user may write, takes the new content.
+    const bool denied = errno == EACCES || errno == EPERM;
+    return exists && denied ? WriteInPlace(target, bytes) : SaveResult::CannotCreate;
+  }
   if (exists) {
     (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
     ::fchmod(fd.get(), old.st_mode & 07777);
   }
-  const bool written = WriteAll(fd.get(), bytes.constData(), static_cast<size_t>(bytes.size())) &&
-                       ::fsync(fd.get()) == 0 && fd.close() && ::rename(temporary.constData(), target.constData()) == 0;
+  const bool written = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() &&
+                       ::rename(temporary.constData(), target.constData()) == 0;
   if (!written) {
     ::unlink(temporary.constData());
     return SaveResult::CannotWrite;

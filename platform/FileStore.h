@@ -18,14 +18,19 @@ int OpenPlainFile(const char* name);
 
 enum class SaveResult {
   Saved,
-  CannotCreate,  // nothing could be written there (a folder, a device, a read-only place)
-  CannotWrite,   // the bytes did not all reach the disk (full, a size limit)
+  CannotCreate,    // nothing could be written there (a folder, a device, a read-only place)
+  CannotWrite,     // the bytes did not all reach the disk (full, a size limit); the file is as it was
+  LeftIncomplete,  // written in place, the bytes did not all reach the disk, and what the file held
+                   // could not be put back
 };
 
 // Writes the bytes to a new file beside path, which takes the place of the
 // file named path only when every byte is on disk. On any failure the file
 // that was there is left as it was. An existing file keeps its permissions;
 // a link keeps pointing where it did, at the new content.
+// In a folder where the caller may not make a file, an existing plain file
+// that the caller may write is written over in place instead; a failure
+// there puts back what it held, where that can be done.
 SaveResult SaveWhole(const QString& path, const QByteArray& bytes);
 
 }  // namespace FileStore

@@ -12,17 +12,13 @@ void TApdSLController::setComPort(TApdComPort* p) {
   if (port) disconnect(port, nullptr, this, nullptr);
   port = p;
   if (!port) return;
-  connect(port, &TApdComPort::OnReceive, this, [this] {
-    received = true;
-    if (monitoring && rxd) rxd->setLit(true);
-  });
-  connect(port, &TApdComPort::OnTransmit, this, [this] {
-    transmitted = true;
-    if (monitoring && txd) txd->setLit(true);
-  });
-  connect(port, &TApdComPort::OnPortClose, this, [this] {
-    if (monitoring) poll();
-  });
+  connect(port, &TApdComPort::OnReceive, this, [this] { traffic(received, rxd); });
+  connect(port, &TApdComPort::OnTransmit, this, [this] { traffic(transmitted, txd); });
+  // An open finds out whether the device reports its lines.
+  for (auto event : {&TApdComPort::OnPortOpen, &TApdComPort::OnPortClose})
+    connect(port, event, this, [this] {
+      if (monitoring) poll();
+    });
 }
 
 void TApdSLController::setMonitoring(bool on) {
@@ -30,7 +26,6 @@ void TApdSLController::setMonitoring(bool on) {
   monitoring = on;
   received = transmitted = false;
   if (on) {
-    pollTimer.start();
     poll();
   } else {
     pollTimer.stop();
@@ -43,6 +38,15 @@ void TApdSLController::lightAll(bool on) {
     if (light) light->setLit(on);
 }
 
+// A lamp lit by traffic stays lit until a look finds no traffic since the
+// one before. Where no look was due, the one started here is the first.
+void TApdSLController::traffic(bool& seen, TApdStatusLight* light) {
+  if (!monitoring || !light) return;
+  light->setLit(true);
+  seen = pollTimer.isActive();
+  if (!seen) pollTimer.start();
+}
+
 void TApdSLController::poll() {
   const bool lines = port && port->Open() && port->LinesKnown();
   if (cts) cts->setLit(lines && port->CTS());
@@ -51,4 +55,10 @@ void TApdSLController::poll() {
   if (rxd) rxd->setLit(received);
   if (txd) txd->setLit(transmitted);
   received = transmitted = false;
+  // Lines that cannot be read are not looked at again; a lit lamp still goes out.
+  const bool lampLit = (rxd && rxd->lit()) || (txd && txd->lit());
+  if (!lines && !lampLit)
+    pollTimer.stop();
+  else if (!pollTimer.isActive())
+    pollTimer.start();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The line-light controller: while Monitoring is on, the lamps bound to it
 // follow the lines of its port (CTS, DCD, DSR) and its traffic (RXD, TXD).
-// A line the device cannot report stays unlit.
+// A line the device cannot report stays unlit, and is not looked at: the
+// lines are read every PollMs only on a device that reports them, and
+// otherwise the timer runs only to put out a traffic lamp.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -29,8 +31,12 @@ class TApdSLController : public QObject {
   // How long an RXD or TXD lamp stays lit after traffic (real time).
   static constexpr int PollMs = 100;
 
+  // Whether the lamps are looked at again after PollMs.
+  bool Polling() const { return pollTimer.isActive(); }
+
  private:
   void poll();
+  void traffic(bool& seen, TApdStatusLight* light);
   void lightAll(bool on);
 
   QPointer<TApdComPort> port;

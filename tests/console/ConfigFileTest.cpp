@@ -29,6 +29,8 @@ const QString WrongSize = "Error! File corrupted. File size invalid.";
 const QString CannotCreate = "Error! Unable to create Configuration file. Check if disk is write-protected";
 const QString CannotWrite =
     "Error! Unable to write Configuration file. Check if disk is full. The file was left as it was.";
+const QString LeftIncomplete =
+    "Error! Unable to write Configuration file. Check if disk is full. The file may be incomplete.";
 
 // Offsets of the file's parts.
 constexpr int RoutesAt = 1, GroupingAt = 33, InputNamesAt = 214, OutputNamesAt = 316, GroupNamesAt = 418,
@@ -117,6 +119,46 @@ template <class T>
 QByteArray BytesOf(const T& record) {
   return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
 }
+
+struct stat StatOf(const QString& name) {
+  struct stat info {};
+  ::stat(QFile::encodeName(name).constData(), &info);
+  return info;
+}
+mode_t Mode(const QString& name) { return StatOf(name).st_mode & 07777; }
+ino_t Inode(const QString& name) { return StatOf(name).st_ino; }
+
+// A folder of the test's own where no file can be made, holding files
+// with the given bytes and permissions; writable again when it goes, so
+// that the test's folder can be removed.
+class LockedFolder {
+ public:
+  struct File {
+    QString name;
+    QByteArray bytes;
+    QFileDevice::Permissions permissions;
+  };
+  LockedFolder(const QString& name, const std::vector<File>& files) : name(name) {
+    if (!QDir().mkdir(name)) return;
+    for (const File& f : files) {
+      QFile file(name + '/' + f.name);
+      if (!file.open(QIODevice::WriteOnly) || file.write(f.bytes) != f.bytes.size()) return;
+      file.close();
+      if (!QFile::setPermissions(file.fileName(), f.permissions)) return;
+    }
+    locked = QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  ~LockedFolder() {
+    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  LockedFolder(const LockedFolder&) = delete;
+  LockedFolder& operator=(const LockedFolder&) = delete;
+  bool ok() const { return locked; }
+
+ private:
+  QString name;
+  bool locked = false;
+};
 
 class ConfigFileTest : public SwitcherWindowTest {
  protected:
@@ -383,12 +425,12 @@ TEST_F(ConfigFileTest, TheDialogsTakeAnyNameAndCancelDoesNothing) {
 
 // A save that cannot be completed says so and leaves the file that was
 // there byte for byte as it was; no half-written file is left behind.
+// Permissions are obeyed as by any user, root too.
 TEST_F(ConfigFileTest, AFailedSaveShowsAMessageAndLeavesTheEarlierFileAsItWas) {
   ShowWithoutConnecting();
   const QByteArray earlier = GoldenRecord();
-  ASSERT_TRUE(QDir().mkdir("locked"));
-  WriteBytes("locked/earlier.cfg", earlier);
-  ASSERT_TRUE(QFile::setPermissions("locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  LockedFolder locked("locked", {{"readonly.cfg", earlier, QFileDevice::ReadOwner}});
+  ASSERT_TRUE(locked.ok());
   WriteBytes("earlier.cfg", earlier);
   WriteBytes("readonly.cfg", earlier);
   ASSERT_TRUE(QFile::setPermissions("readonly.cfg", QFileDevice::ReadOwner));
@@ -411,7 +453,9 @@ TEST_F(ConfigFileTest, AFailedSaveShowsAMessageAndLeavesTheEarlierFileAsItWas) {
   const Case cases[] = {
       {"a folder as the target", Path("folder.cfg"), CannotCreate, nullptr},
       {"a device as the target", "/dev/full", CannotCreate, nullptr},
-      {"a read-only folder", Path("locked/earlier.cfg"), CannotCreate, asUser(Path("locked/earlier.cfg"))},
+      {"a new file in a read-only folder", Path("locked/new.cfg"), CannotCreate, asUser(Path("locked/new.cfg"))},
+      {"a read-only file in a read-only folder", Path("locked/readonly.cfg"), CannotCreate,
+       asUser(Path("locked/readonly.cfg"))},
       {"a read-only file", Path("readonly.cfg"), CannotCreate, asUser(Path("readonly.cfg"))},
       {"a full disk (a file-size limit)", Path("earlier.cfg"), CannotWrite,
        [this] {
@@ -429,25 +473,67 @@ TEST_F(ConfigFileTest, AFailedSaveShowsAMessageAndLeavesTheEarlierFileAsItWas) {
   }
   EXPECT_EQ(FileBytes("earlier.cfg"), earlier);
   EXPECT_EQ(FileBytes("readonly.cfg"), earlier);
-  EXPECT_EQ(FileBytes("locked/earlier.cfg"), earlier);
+  EXPECT_EQ(FileBytes("locked/readonly.cfg"), earlier);
   EXPECT_TRUE(QFileInfo("folder.cfg").isDir());
   EXPECT_TRUE(QDir("folder.cfg").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
   struct stat full {};
   ASSERT_EQ(stat("/dev/full", &full), 0);
   EXPECT_TRUE(S_ISCHR(full.st_mode));
   EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{"earlier.cfg", "readonly.cfg"}));
-  EXPECT_EQ(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"earlier.cfg"});
+  EXPECT_EQ(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"readonly.cfg"});
 
-  // The same save goes through once the fault is gone, and keeps the
-  // file's permissions.
+  // The same saves go through once the fault is gone, and keep the file's
+  // permissions.
   EXPECT_EQ(Save(Path("earlier.cfg")), std::vector<QString>{});
   EXPECT_EQ(FileBytes("earlier.cfg").mid(InputNamesAt, 6), Short("new"));
-  EXPECT_EQ(Save(Path("readonly.cfg")), std::vector<QString>{});  // root may
-  struct stat kept {};
-  ASSERT_EQ(stat("readonly.cfg", &kept), 0);
-  EXPECT_EQ(kept.st_mode & 0777, 0400u);
   ASSERT_TRUE(
-      QFile::setPermissions("locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+      QFile::setPermissions("readonly.cfg", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+  {
+    ObeyFilePermissions user;
+    ASSERT_TRUE(user.ok());
+    EXPECT_EQ(Save(Path("readonly.cfg")), std::vector<QString>{});
+  }
+  EXPECT_EQ(FileBytes("readonly.cfg").mid(InputNamesAt, 6), Short("new"));
+  EXPECT_EQ(Mode("readonly.cfg"), 0640u);
+}
+
+// In a folder where the operator may not make files, a file there that the
+// operator may write takes the save in place: the same file, with its
+// permissions. A save that fails part way puts back what the file held,
+// where it could be read beforehand.
+TEST_F(ConfigFileTest, InAFolderWithoutWritePermissionASaveWritesTheFileInPlace) {
+  ShowWithoutConnecting();
+  const QByteArray earlier = GoldenRecord();
+  LockedFolder locked("locked",
+                      {{"kept.cfg", earlier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup},
+                       {"writeonly.cfg", earlier, QFileDevice::WriteOwner}});
+  ASSERT_TRUE(locked.ok());
+  const ino_t inode = Inode("locked/kept.cfg");
+  form->InputLabelEdits[0]->setText("new");
+  {
+    ObeyFilePermissions user;
+    ASSERT_TRUE(user.ok());
+    {
+      FileSizeLimit limit(100);
+      ASSERT_TRUE(limit.ok());
+      EXPECT_EQ(Save(Path("locked/kept.cfg")), std::vector<QString>{CannotWrite});
+      EXPECT_EQ(FileBytes("locked/kept.cfg"), earlier);
+      EXPECT_EQ(Save(Path("locked/writeonly.cfg")), std::vector<QString>{LeftIncomplete});
+    }
+    EXPECT_EQ(Save(Path("locked/kept.cfg")), std::vector<QString>{});
+  }
+  const QByteArray saved = FileBytes("locked/kept.cfg");
+  EXPECT_EQ(saved.size(), 520);
+  EXPECT_EQ(saved.mid(InputNamesAt, 6), Short("new"));
+  EXPECT_EQ(Inode("locked/kept.cfg"), inode);
+  EXPECT_EQ(Mode("locked/kept.cfg"), 0640u);
+  EXPECT_EQ(QDir("locked").entryList(QDir::Files | QDir::Hidden), (QStringList{"kept.cfg", "writeonly.cfg"}));
+
+  // What was saved there opens again.
+  form->ResetInputLabelsButton->click();
+  EXPECT_EQ(Open(Path("locked/kept.cfg")), std::vector<QString>{OpenedText});
+  EXPECT_EQ(form->InputLabelEdits[0]->text(), "new");
+  EXPECT_EQ(form->InputButtons[0]->text(), "new");
 }
 
 // Files of 520 random bytes (routes and groups out of range, names without

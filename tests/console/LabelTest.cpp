@@ -1,5 +1,7 @@
 // Names of inputs, outputs, groups and presets typed on the Labeling page,
 // with a switcher on the link that must hear nothing of them.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -139,6 +141,34 @@ TEST_F(LabelTest, TheEditTakesOnlyCharactersOfTheNamesCodePage) {
   EXPECT_EQ(edit->text(), QString::fromUtf8("Caf\u00e9\u20acx"));
   PressEnter(edit);
   EXPECT_EQ(form->InputButtons[4]->text(), QString::fromUtf8("Caf\u00e9\u20acx"));
+  EXPECT_EQ(Sent(), Lines{});
+}
+
+// A paste goes in whole or not at all: one character that a name cannot
+// hold refuses it, NUL (which would end the name in its file) as any other.
+TEST_F(LabelTest, APasteWithACharacterANameCannotHoldIsRefusedWhole) {
+  StartOnLabelingPage();
+  struct Case {
+    const char* what;
+    QString pasted;
+    QString name;  // what the edit and its captions hold afterwards
+  };
+  const Case cases[] = {
+      {"a NUL", QString::fromLatin1("a\0b", 3), "x"},
+      {"a character outside the code page", QString::fromUtf8("a\u4e2db"), "x"},
+      {"characters of the code page", QString::fromUtf8("a\u00e9\u20ac"), QString::fromUtf8("xa\u00e9\u20ac")},
+  };
+  TEdit* edit = form->OutputLabelEdits[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypeInto(edit, "x");
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), c.name);
+    PressEnter(edit);
+    EXPECT_EQ(form->OutputButtons[2]->text(), c.name);
+    EXPECT_EQ(form->GroupOutputButtons[2]->text(), c.name);
+  }
   EXPECT_EQ(Sent(), Lines{});
 }
 

@@ -308,7 +308,7 @@ TEST_F(OpenPort, PortTestSeesPortsInUseOnlyWhenAsked) {
   EXPECT_TRUE(port.WaitForString("ok", 20, false, false));
 }
 
-TEST_F(OpenPort, LineLightsFollowTrafficAndStayUnlitForUnknownLines) {
+TEST_F(OpenPort, LineLightsFollowTrafficAndStayUnlitAndUnpolledForUnknownLines) {
   TApdStatusLight cts, dcd, dsr, rxd, txd;
   TApdSLController lights;
   lights.setComPort(&port);
@@ -321,8 +321,11 @@ TEST_F(OpenPort, LineLightsFollowTrafficAndStayUnlitForUnknownLines) {
   port.PutString("x");
   EXPECT_FALSE(txd.lit());  // not monitoring
   lights.setMonitoring(true);
+  // A pseudo-terminal has no lines to read: nothing is looked at until traffic.
+  EXPECT_FALSE(lights.Polling());
   port.PutString("x");
   EXPECT_TRUE(txd.lit());
+  EXPECT_TRUE(lights.Polling());
   ASSERT_TRUE(pty.write("y"));
   ASSERT_TRUE(port.WaitForString("y", 20, false, false));
   Application::ProcessMessages();
@@ -330,7 +333,15 @@ TEST_F(OpenPort, LineLightsFollowTrafficAndStayUnlitForUnknownLines) {
   EXPECT_FALSE(cts.lit());
   EXPECT_FALSE(dcd.lit());
   EXPECT_FALSE(dsr.lit());
-  EXPECT_TRUE(runUntil([&] { return !rxd.lit(); }));  // no traffic since
+  EXPECT_TRUE(runUntil([&] { return !rxd.lit() && !txd.lit(); }));  // no traffic since
+  EXPECT_FALSE(lights.Polling());
+  // Closed and opened again while monitoring: still nothing to look at.
+  port.setOpen(false);
+  ASSERT_TRUE(port.setOpen(true));
+  EXPECT_FALSE(lights.Polling());
+  port.PutString("z");
+  EXPECT_TRUE(txd.lit());
   lights.setMonitoring(false);
   EXPECT_FALSE(txd.lit());
+  EXPECT_FALSE(lights.Polling());
 }
