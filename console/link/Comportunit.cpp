@@ -264,8 +264,17 @@ void RecoverSerialLink() {
 
 void QuerySerial() {
   TApdComPort* com = Port();
+  // A port that closed under the link in use (the switcher hung up, or a
+  // recovery could not open it again) is probed and opened again first, as
+  // for a command; Cancel in the recovery's box gives the query up.
+  if (!com->Open() && SerialLink.SerialConnected && !ReprobeUntilAnswered(false)) {
+    SetReplyTimedOut(true);
+    SetQueryEnd(QueryEnd::LinkLostTold);
+    return;
+  }
   if (!com->Open()) {
     SetReplyTimedOut(true);
+    SetQueryEnd(QueryEnd::LinkLost);
     return;
   }
   SetReplyTimedOut(false);
@@ -286,6 +295,11 @@ void QuerySerial() {
     SetReplyTimedOut(true);
   }
   LinkWatchdog()->setEnabled(false);
+  // Only the watchdog sets the connect flag, after its box.
+  if (!IsReplyTimedOut())
+    SetQueryEnd(QueryEnd::ReplyCame);
+  else
+    SetQueryEnd(IsConnectTimedOut() ? QueryEnd::LinkLostTold : QueryEnd::LinkLost);
 }
 
 // ---- Link state ----

@@ -520,6 +520,23 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
   EXPECT_EQ(form->CommittedInput[2], 4);
 }
 
+// A read whose "TAKE 0" for a pending route the switcher never gets goes no
+// further: the recovery's box is the read's one box, and the route stays
+// pending as the switcher has it.
+TEST_F(RoutingTest, AReadWhoseCancelOfPendingRoutesIsGivenUpGoesNoFurther) {
+  StartConnected();
+  Route(3, 5);
+  EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
+  LoseUnitOn("TAKE");
+  form->ReadfromVextrals1->trigger();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_EQ(form->VideoLabels[2]->text(), "5");
+  EXPECT_EQ(form->VideoLabels[2]->color(), clRed);
+  EXPECT_EQ(form->MainStatusBar->simpleText(), "");
+  EXPECT_FALSE(Application::IsHourglassCursor());
+  EXPECT_EQ(form->Busy, 0);
+}
+
 // Cancel, Clear All and a reclocker box whose command the switcher never
 // gets: the window keeps what the switcher has, and an action stops at its
 // first lost line.
