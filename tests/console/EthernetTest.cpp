@@ -422,6 +422,7 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
   ASSERT_TRUE(nobody.ok());
   for (const AddressCase& c : AddressCases(nobody.address())) {
     SCOPED_TRACE("'" + c.typed + "'");
+    const QByteArray saved = FileBytes("IPSave.ini");
     TypeAddress(c.typed);
     form->IPAddressButton->click();
     const auto boxes = BoxTexts(TestResponder::instance().takeBoxes());
@@ -435,7 +436,8 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
       const QByteArray line = "IPCONFIG " + QByteArray::fromStdString(c.shown).replace('.', ' ') + "\r";
       EXPECT_EQ(lines, std::vector<QByteArray>{line});
     }
-    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray::fromStdString(c.typed) + '\0');
+    // Kept only once the switcher took it.
+    EXPECT_EQ(FileBytes("IPSave.ini"), c.message ? saved : QByteArray::fromStdString(c.typed) + '\0');
   }
 }
 
@@ -1006,6 +1008,24 @@ TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgr
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->EthernetConnected, 0);
   EXPECT_TRUE(tcp.lines().empty());  // nothing more went out
+}
+
+// An address change after the switcher closed the connection never reaches
+// it: its box, and "IPSave.ini" keeps the address the switcher has.
+TEST_F(EthernetWindowTest, AnAddressChangeOverALostConnectionLeavesIPSaveAsItWas) {
+  Start();
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
+  const QByteArray saved = FileBytes("IPSave.ini");
+  ASSERT_EQ(saved, QByteArray::fromStdString(tcp.address()) + '\0');
+  tcp.die();
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  TypeAddress(std::string("192.0.2.20"));
+  form->IPAddressButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  EXPECT_EQ(FileBytes("IPSave.ini"), saved);
+  EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
 }
 
 TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {
