@@ -51,6 +51,12 @@ class SetupTest : public SwitcherWindowTest {
     QTest::keyClicks(form->IPAddrEdit, text);
     ASSERT_EQ(form->IPAddrEdit->text(), text);
   }
+  // "IPSave.ini" as an earlier run left it.
+  static void WriteIPSave(const QByteArray& content) {
+    QFile file("IPSave.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
   // The boxes of one click on "Change IP Address".
   std::vector<QString> ChangeAddress(const QString& text) {
     TypeAddress(text);
@@ -304,11 +310,7 @@ TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
 TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
   StartConnected();
   const QByteArray earlier("10.9.8.7\0", 9);
-  {
-    QFile file("IPSave.ini");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(earlier);
-  }
+  WriteIPSave(earlier);
   LoseUnitOn("IPCONFIG");
   EXPECT_EQ(ChangeAddress("192.0.2.20"),
             std::vector<QString>{"Error! COM Port communication with Vextral has failed. Please check           the "
@@ -327,11 +329,7 @@ TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
 TEST_F(SetupTest, AnIPSaveFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   StartConnected();
   const QByteArray earlier("10.9.8.7\0", 9);
-  {
-    QFile file("IPSave.ini");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(earlier);
-  }
+  WriteIPSave(earlier);
   {
     FileSizeLimit limit(4);
     ASSERT_TRUE(limit.ok());
