@@ -161,8 +161,9 @@ void TMatrixForm::ReadAndShowStatus() {
   if (PresetRecallPending) PresetRecallCancelButtonClick();
   ShowLinkStatus(QStringLiteral("Querying Vextral. Please wait...."));
   Application::HourglassCursor();
-  CancelPendingRoutes();
-  const int32_t result = ReadAllStatus();
+  // A "TAKE 0" that did not reach the switcher has had its box, and the
+  // read goes no further.
+  const int32_t result = CancelPendingRoutes() ? ReadAllStatus() : 0;
   if (result > 0) {
     Updating = 1;
     RefreshFromState();
@@ -170,10 +171,13 @@ void TMatrixForm::ReadAndShowStatus() {
     ShowLinkStatus(QString());
     Updating = 0;
   } else {
-    const QString link = overEthernet ? QStringLiteral("Ethernet") : QStringLiteral("Serial");
-    Dialogs::ShowMessage(QStringLiteral("Vextral communication error! Please check ") + link +
-                         QStringLiteral(" connections and try again (") + QString::number(result) +
-                         QStringLiteral(")"));
+    // The watchdog's box, or Cancel in the recovery box, has told of it already.
+    if (result < 0 && LastQueryEnd() != QueryEnd::LinkLostTold) {
+      const QString link = overEthernet ? QStringLiteral("Ethernet") : QStringLiteral("Serial");
+      Dialogs::ShowMessage(QStringLiteral("Vextral communication error! Please check ") + link +
+                           QStringLiteral(" connections and try again (") + QString::number(result) +
+                           QStringLiteral(")"));
+    }
     ShowLinkStatus(QString());
     Application::ArrowCursor();
   }

@@ -190,7 +190,9 @@ void TMatrixForm::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   // Closing ends the program at once, also from inside a wait of the link
-  // (the first status read runs before the message loop does).
+  // (the first status read runs before the message loop does). The serial
+  // link ends with it, so nothing takes the closed port for a lost one.
+  SetSerialConnected(false);
   ApdComPort1->setOpen(false);
   Process::End(0);
 }

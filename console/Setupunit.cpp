@@ -106,14 +106,15 @@ void TMatrixForm::IPAddressButtonClick() {
       return;
     }
     const QString text = IPAddrEdit->text();
-    const QByteArray typed = text.toLatin1();
-    WriteIPSaveFile(typed.constData(), static_cast<int32_t>(typed.size()) + 1);
     // Read as the Ethernet connect reads it, so the reconnect takes it too.
     const std::optional<std::array<int32_t, 4>> parts = AcceptIPAddress(text);
     if (!parts) return;
     SendIpConfig((*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
-    // The switcher never had the new address: nothing to reconnect to.
+    // The switcher never had the new address: the file keeps the one it
+    // has, for the next connect, and there is nothing to reconnect to.
     if (LastCommandGivenUp()) return;
+    const QByteArray typed = text.toLatin1();
+    WriteIPSaveFile(typed.constData(), static_cast<int32_t>(typed.size()) + 1);
     Sleep(SwitcherSettleMs);
     reconnect = EthernetConnected != 0;
   });

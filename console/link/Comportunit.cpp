@@ -86,6 +86,62 @@ QString PortNote(int32_t port, const char* tail) {
   return QStringLiteral("Note: COM Port #") + QString::number(port) + QString::fromLatin1(tail);
 }
 
+// Opens port n and probes it. In a recovery (inRecovery) a port that hung up
+// and has not been opened since, or that hangs up during the probe, gets no
+// note: the recovery's own box follows, and no other program holds the port.
+int32_t ProbeComPort(int32_t port, bool inRecovery) {
+  TApdComPort* com = Port();
+  const bool afterHangUp = inRecovery && com->DeviceLost();
+  ShowPortsInUse = false;
+  if (!com->Open() && !IsPortAvailable(port)) return ProbeNotAvailable;
+
+  if (com->Open()) {
+    com->setOpen(false);
+    WaitForPortState(false);
+  }
+  com->setComNumber(port);
+  // A close that was never confirmed leaves the port as it is.
+  if (!IsPortOpenReported()) {
+    if (!com->setOpen(true)) {
+      if (!afterHangUp) Dialogs::ShowMessage(PortNote(port, " is not responding/being used by another application."));
+      return ProbeCannotOpen;
+    }
+    WaitForPortState(true);
+  }
+
+  bool answered = SendAndAwaitPrompt("\r");
+  if (!answered) answered = SendAndAwaitPrompt("\r");
+  if (!answered && com->DeviceLost()) {
+    if (!inRecovery) Dialogs::ShowMessage(PortNote(port, " is not responding."));
+    return ProbeError;
+  }
+  return answered ? 0 : ProbeNoPrompt;
+}
+
+// The recovery's probe of the port in use, at the search's short wait, with
+// the OK/Cancel box while it fails (and first, when askFirst). True when the
+// port answered; false when the operator gave up.
+bool ReprobeUntilAnswered(bool askFirst) {
+  SerialLink.PromptTimeoutTicks = ProbeTicks;
+  SerialLink.LastResult = ProbeComPort(Port()->ComNumber(), true);
+  bool ask = SerialLink.LastResult < 0 || askFirst;
+  while (ask) {
+    const Dialogs::Answer answer = Dialogs::MessageBox(
+        LinkBoxOwner(),
+        QStringLiteral("Error! COM Port communication with Vextral has failed. Please check           the RS-232 "
+                       "cable. Click OK to retry. Click Cancel to FAIL communications."),
+        QStringLiteral("COM Port error"), Dialogs::Buttons::OkCancel);
+    if (answer != Dialogs::Answer::Ok) {
+      SerialLink.PromptTimeoutTicks = NormalTicks;
+      return false;
+    }
+    SerialLink.LastResult = ProbeComPort(Port()->ComNumber(), true);
+    ask = SerialLink.LastResult < 0;
+  }
+  SerialLink.PromptTimeoutTicks = NormalTicks;
+  return true;
+}
+
 }  // namespace
 
 // ---- Encoders ----
@@ -120,33 +176,7 @@ void SendGroupDelete(int32_t group, int32_t output, int32_t input) {
 
 // ---- Serial operations ----
 
-int32_t OpenAndProbeComPort(int32_t port) {
-  TApdComPort* com = Port();
-  ShowPortsInUse = false;
-  if (!com->Open() && !IsPortAvailable(port)) return ProbeNotAvailable;
-
-  if (com->Open()) {
-    com->setOpen(false);
-    WaitForPortState(false);
-  }
-  com->setComNumber(port);
-  // A close that was never confirmed leaves the port as it is.
-  if (!IsPortOpenReported()) {
-    if (!com->setOpen(true)) {
-      Dialogs::ShowMessage(PortNote(port, " is not responding/being used by another application."));
-      return ProbeCannotOpen;
-    }
-    WaitForPortState(true);
-  }
-
-  bool answered = SendAndAwaitPrompt("\r");
-  if (!answered) answered = SendAndAwaitPrompt("\r");
-  if (!answered && com->DeviceLost()) {
-    Dialogs::ShowMessage(PortNote(port, " is not responding."));
-    return ProbeError;
-  }
-  return answered ? 0 : ProbeNoPrompt;
-}
+int32_t OpenAndProbeComPort(int32_t port) { return ProbeComPort(port, false); }
 
 int32_t FindSerialDevice(int32_t port) {
   EnableWindowPages(false);
@@ -226,23 +256,7 @@ void RecoverSerialLink() {
   SerialLink.LastResult = 0;
   bool commandUnanswered = false;
   while (SerialLink.LastResult == 0) {
-    SerialLink.PromptTimeoutTicks = ProbeTicks;
-    SerialLink.LastResult = OpenAndProbeComPort(Port()->ComNumber());
-    bool ask = SerialLink.LastResult < 0 || commandUnanswered;
-    while (ask) {
-      const Dialogs::Answer answer = Dialogs::MessageBox(
-          LinkBoxOwner(),
-          QStringLiteral("Error! COM Port communication with Vextral has failed. Please check           the RS-232 "
-                         "cable. Click OK to retry. Click Cancel to FAIL communications."),
-          QStringLiteral("COM Port error"), Dialogs::Buttons::OkCancel);
-      if (answer != Dialogs::Answer::Ok) {
-        SerialLink.PromptTimeoutTicks = NormalTicks;
-        return;
-      }
-      SerialLink.LastResult = OpenAndProbeComPort(Port()->ComNumber());
-      ask = SerialLink.LastResult < 0;
-    }
-    SerialLink.PromptTimeoutTicks = NormalTicks;
+    if (!ReprobeUntilAnswered(commandUnanswered)) return;
     SerialLink.LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
     commandUnanswered = true;
   }
@@ -250,8 +264,17 @@ void RecoverSerialLink() {
 
 void QuerySerial() {
   TApdComPort* com = Port();
+  // A port that closed under the link in use (the switcher hung up, or a
+  // recovery could not open it again) is probed and opened again first, as
+  // for a command; Cancel in the recovery's box gives the query up.
+  if (!com->Open() && SerialLink.SerialConnected && !ReprobeUntilAnswered(false)) {
+    SetReplyTimedOut(true);
+    SetQueryEnd(QueryEnd::LinkLostTold);
+    return;
+  }
   if (!com->Open()) {
     SetReplyTimedOut(true);
+    SetQueryEnd(QueryEnd::LinkLost);
     return;
   }
   SetReplyTimedOut(false);
@@ -272,6 +295,11 @@ void QuerySerial() {
     SetReplyTimedOut(true);
   }
   LinkWatchdog()->setEnabled(false);
+  // Only the watchdog sets the connect flag, after its box.
+  if (!IsReplyTimedOut())
+    SetQueryEnd(QueryEnd::ReplyCame);
+  else
+    SetQueryEnd(IsConnectTimedOut() ? QueryEnd::LinkLostTold : QueryEnd::LinkLost);
 }
 
 // ---- Link state ----

@@ -13,6 +13,7 @@ struct LinkDataRecord {
   bool Receiving = false;
   bool ReplyTimedOut = false;
   bool ConnectTimedOut = false;
+  QueryEnd LastQueryEnd = QueryEnd::ReplyCame;
 };
 
 LinkDataRecord Link;
@@ -41,3 +42,6 @@ bool SetConnectTimedOut(bool on) {
   Link.ConnectTimedOut = on;
   return Link.ConnectTimedOut;
 }
+
+QueryEnd LastQueryEnd() { return Link.LastQueryEnd; }
+void SetQueryEnd(QueryEnd end) { Link.LastQueryEnd = end; }

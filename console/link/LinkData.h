@@ -2,7 +2,7 @@
 // The data that the command link's units share: the command buffer, the
 // reply buffer and where the serial reply assembly writes next, the prompt
 // and the payload size of the query in progress, the receiving and time-out
-// flags.
+// flags, and how the last status query ended.
 #include <cstdint>
 #include <span>
 
@@ -31,3 +31,11 @@ bool IsReplyTimedOut();
 void SetReplyTimedOut(bool on);
 bool IsConnectTimedOut();
 bool SetConnectTimedOut(bool on);
+
+// How the last status query's exchange ended: its reply came to its end
+// (whether or not it parses), or it did not, the link having gone away or
+// fallen silent; then the operator may have been told already (the
+// watchdog's box, or Cancel in the recovery box).
+enum class QueryEnd { ReplyCame, LinkLost, LinkLostTold };
+QueryEnd LastQueryEnd();
+void SetQueryEnd(QueryEnd end);

@@ -70,6 +70,26 @@ void ShowReadError(const char* text) {
                       QStringLiteral("Quorin Delvo - VX Control :Error reading from Vextral(s)"), Dialogs::Buttons::Ok);
 }
 
+// The queries after the main information, each with the progress dots shown
+// before it and the box that tells of its failure.
+struct ReadStep {
+  const char* dots;
+  int32_t (*query)();
+  const char* failure;
+};
+
+const ReadStep LaterSteps[] = {
+    {".", ReadOutputStatus,
+     "VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)"},
+    {"...", ReadPrevOutputStatus,
+     "VX Control unable to read Prev Output Status. (NOTE: VX Control settings on Output will be invalid)"},
+    {"....", ReadPresetStatus, "VX Control unable to read Preset Status. (NOTE: VX Control settings will be invalid)"},
+    {".....", ReadGroupStatus,
+     "VX Control unable to read Grouping Status. (NOTE: VX Control settings on Grouping will be invalid)"},
+    {"......", ReadPresetGroupStatus,
+     "VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)"},
+};
+
 }  // namespace
 
 // ---- Parsers: the payload replaces the record byte for byte ----
@@ -118,6 +138,10 @@ int32_t ReadPresetGroupStatus() {
   });
 }
 
+// A query whose reply could not be read is told of and the read goes on; one
+// whose reply never came to its end has lost the link, and the read stops
+// there: nothing more goes out, and its box is the only one (none when the
+// watchdog or the recovery has told the operator already).
 int32_t ReadAllStatus() {
   SetProgressText(QStringLiteral("VX Control querying Vextral. Please wait...."));
   SetProgressDots("");
@@ -126,22 +150,13 @@ int32_t ReadAllStatus() {
     HideProgressWindow();
     return -1;
   }
-  SetProgressDots(".");
-  if (!ReadOutputStatus())
-    ShowReadError("VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)");
-  SetProgressDots("...");
-  if (!ReadPrevOutputStatus())
-    ShowReadError(
-        "VX Control unable to read Prev Output Status. (NOTE: VX Control settings on Output will be invalid)");
-  SetProgressDots("....");
-  if (!ReadPresetStatus())
-    ShowReadError("VX Control unable to read Preset Status. (NOTE: VX Control settings will be invalid)");
-  SetProgressDots(".....");
-  if (!ReadGroupStatus())
-    ShowReadError("VX Control unable to read Grouping Status. (NOTE: VX Control settings on Grouping will be invalid)");
-  SetProgressDots("......");
-  if (!ReadPresetGroupStatus())
-    ShowReadError("VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)");
+  for (const ReadStep& step : LaterSteps) {
+    SetProgressDots(step.dots);
+    if (step.query()) continue;
+    const QueryEnd end = LastQueryEnd();
+    if (end != QueryEnd::LinkLostTold) ShowReadError(step.failure);
+    if (end != QueryEnd::ReplyCame) break;
+  }
   HideProgressWindow();
   return 1;
 }

@@ -108,6 +108,8 @@ QString SocketErrorText(int errorEvent) {
 
 void QueryTcp() {
   SetReplyTimedOut(false);
+  // Until its prompt has come, the reply is lost with the link.
+  SetQueryEnd(QueryEnd::LinkLost);
   TClientSocket* socket = Socket();
   if (!socket->Active()) {
     SetReplyTimedOut(true);
@@ -129,6 +131,7 @@ void QueryTcp() {
     complete = SendOnSocket(socket, CommandText()) && CollectReply(stream, lengths);
   }
   if (!complete) return;
+  SetQueryEnd(QueryEnd::ReplyCame);
   // Only bytes after the prompt can pass the end of the reply buffer.
   size_t at = 0;
   for (size_t c = 0; c < TcpChunkBuffers.size() && at < reply.size(); ++c) {

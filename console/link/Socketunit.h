@@ -20,8 +20,9 @@ bool SendCommandTcpAwait();
 // The command buffer, nothing awaited; false when it did not go out.
 bool SendCommandTcp();
 // The query in the command buffer; the reply is left in the reply buffer
-// when it came whole, else the buffer stays zero. A socket that is not
-// active fails the query as timed out.
+// when it came whole, else the buffer stays zero and the query counts as
+// one that lost the link (LastQueryEnd). A socket that is not active fails
+// the query as timed out.
 void QueryTcp();
 
 // The message of a socket error of the given kind (TClientSocket::ErrorEvent).

@@ -1,5 +1,7 @@
 // The command set over RS-232: every encoder's line, the COM search, the
 // prompt waits with their retries and the recovery box.
+#include <unistd.h>
+
 #include <functional>
 
 #include "Application.h"
@@ -258,6 +260,56 @@ TEST_F(SwitcherWindowTest, ProbeOfAPortThatHangsUpIsAnError) {
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
             std::vector<QString>{"Note: COM Port #1 is not responding."});
   EXPECT_TRUE(RunUntil([&] { return form->SerialPortOpen == 0; }));
+}
+
+// A recovery that cannot open its port again shows the note on the port
+// before its box, unless the port hung up: then no other program holds it,
+// and the box comes alone.
+TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePortHungUp) {
+  const QString note = "Note: COM Port #1 is not responding/being used by another application.";
+  for (const bool hangsUp : {false, true}) {
+    SCOPED_TRACE(hangsUp ? "hung up" : "gone without a hang-up");
+    EmulatedSwitcher& sw = SwitcherOn(1);
+    Clock::SetSpeedFactor(Speed);
+    Connect(sw, 1);
+    Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+    if (hangsUp) {
+      emu::Faults gone;
+      gone.hangUpBefore = "TAKE";
+      sw.setFaults(gone);
+    } else {
+      sw.setFaults(Silent());
+      ASSERT_EQ(::unlink(sw.pty()->comPath().c_str()), 0);
+    }
+    TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+    SendTake();
+    const std::vector<QString> boxes =
+        hangsUp ? std::vector<QString>{RecoveryText} : std::vector<QString>{note, RecoveryText};
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), boxes);
+    EXPECT_TRUE(LastCommandGivenUp());
+    EXPECT_FALSE(form->ApdComPort1->Open());
+  }
+}
+
+// The switcher comes back while the recovery's box is up, and hangs up
+// again at the probe after OK: the box comes again, still without a note.
+TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANote) {
+  StartConnected();
+  LoseUnitOn("TAKE");
+  TestResponder::instance().whileOpen = [this](const Dialogs::Box&) {
+    if (switchers.size() > 1) {
+      TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
+      return;
+    }
+    emu::Faults again;
+    again.hangUpOn = "";
+    SwitcherOn(1, again);
+    TestResponder::instance().answerNext(Dialogs::Answer::Ok);
+  };
+  form->TakeButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{RecoveryText, RecoveryText}));
+  EXPECT_TRUE(switchers.back()->hungUp());
+  EXPECT_TRUE(LastCommandGivenUp());
 }
 
 TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMoreTries) {

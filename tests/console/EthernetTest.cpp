@@ -41,6 +41,8 @@ const QString SearchFailed =
     "Port->Connect to Vextral' menu item to connect later.";
 const QString EthernetReadFailed = "Vextral communication error! Please check Ethernet connections and try again (-1)";
 const QString SendError = "Socket Send Error";
+const QString OutputStatusFailed =
+    "VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)";
 const char* const NotAnAddress = "IP Address must be four numbers separated by dots, not 0.0.0.0, such as 192.168.1.20";
 const char* const PartAbove255 = "IP Address segments cannot be > 255";
 
@@ -420,6 +422,7 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
   ASSERT_TRUE(nobody.ok());
   for (const AddressCase& c : AddressCases(nobody.address())) {
     SCOPED_TRACE("'" + c.typed + "'");
+    const QByteArray saved = FileBytes("IPSave.ini");
     TypeAddress(c.typed);
     form->IPAddressButton->click();
     const auto boxes = BoxTexts(TestResponder::instance().takeBoxes());
@@ -433,7 +436,8 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
       const QByteArray line = "IPCONFIG " + QByteArray::fromStdString(c.shown).replace('.', ' ') + "\r";
       EXPECT_EQ(lines, std::vector<QByteArray>{line});
     }
-    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray::fromStdString(c.typed) + '\0');
+    // Kept only once the switcher took it.
+    EXPECT_EQ(FileBytes("IPSave.ini"), c.message ? saved : QByteArray::fromStdString(c.typed) + '\0');
   }
 }
 
@@ -790,11 +794,11 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
 
 // ---- The far end going away ----
 
-// Cut off in the middle of a reply, the read fails, every query after it
-// fails too (nothing counts as read), the disconnect event clears
-// EthernetConnected and turns the choice back to RS-232 without a search,
-// and choosing Ethernet connects again. A read's box names the link it was
-// meant for, also when the connection went away during it or before it.
+// Cut off in the middle of a reply, the read stops there with that query's
+// box alone (nothing after the cut counts as read), the disconnect event
+// clears EthernetConnected and turns the choice back to RS-232 without a
+// search, and choosing Ethernet connects again. A read's box names the link
+// it was meant for, also when the connection went away during it or before it.
 TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconnect) {
   Start();
   EmulatedSwitcher& tcp = OwnSwitcher();
@@ -805,10 +809,8 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
   tcp.setFaults(gone);
   tcp.with([](emu::SwitcherProtocol& p) { p.state.presets[0].used = 1; });
   form->UpdateStatus->click();
-  const auto texts = BoxTexts(TestResponder::instance().takeBoxes());
-  ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[0], "VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)");
-  EXPECT_EQ(texts[4], "VX Control unable to read Preset Group Status. (NOTE: VX Control settings will be invalid)");
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{OutputStatusFailed});
+  EXPECT_EQ(tcp.lines(), (std::vector<QByteArray>{"MINFOVX\r", "OINFOVX\r"}));
   EXPECT_TRUE(tcp.hungUp());
   EXPECT_EQ(Bytes(form->Presets), Bytes(before));  // nothing after the cut was stored
   EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
@@ -839,6 +841,42 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
   EXPECT_EQ(form->EthernetConnected, 0);
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+}
+
+// A query whose reply never comes to its end, on a connection that stays up:
+// the read stops there with that query's box alone, nothing more goes out,
+// and the next read, with the switcher answering again, reads everything.
+TEST_F(EthernetWindowTest, AReadStopsAtAQueryWhoseReplyNeverEnds) {
+  struct Case {
+    const char* name;
+    emu::Faults faults;
+  };
+  emu::Faults unanswered;
+  unanswered.noPromptFor = {"OINFOVX"};
+  emu::Faults cut;
+  cut.cutOffFor = {"OINFOVX"};
+  const Case cases[] = {{"unanswered", unanswered}, {"cut off", cut}};
+  Start();
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tcp.setFaults(c.faults);
+    form->UpdateStatus->click();
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{OutputStatusFailed});
+    EXPECT_EQ(tcp.lines(), (std::vector<QByteArray>{"MINFOVX\r", "OINFOVX\r"}));
+    EXPECT_EQ(form->EthernetConnected, 1);
+    EXPECT_EQ(form->Busy, 0);
+
+    WaitUntilAnswered(tcp);
+    tcp.setFaults({});
+    tcp.clearRecord();
+    form->UpdateStatus->click();
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    EXPECT_EQ(tcp.lines(), FullRead());
+    ExpectRecordsOf(tcp);
+    tcp.clearRecord();
+  }
 }
 
 // After the switcher closes the connection, or dies, each command that no
@@ -890,6 +928,12 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
     EXPECT_EQ(form->FrontPanelLockCheckBox->isChecked(), lock != 0);
     EXPECT_EQ(form->MatrixInfo.FrontPanelLock, lock);
+
+    // A read: its "TAKE 0" for the pending route does not go out, and its box
+    // is the read's only one.
+    form->UpdateStatus->click();
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+    EXPECT_EQ(form->VideoLabels[2]->color(), clRed);
 
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 3 5\r"});
     EXPECT_EQ(tcp.state().routes[2].input, 4);
@@ -964,6 +1008,24 @@ TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgr
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->EthernetConnected, 0);
   EXPECT_TRUE(tcp.lines().empty());  // nothing more went out
+}
+
+// An address change after the switcher closed the connection never reaches
+// it: its box, and "IPSave.ini" keeps the address the switcher has.
+TEST_F(EthernetWindowTest, AnAddressChangeOverALostConnectionLeavesIPSaveAsItWas) {
+  Start();
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ConnectTo(tcp);
+  const QByteArray saved = FileBytes("IPSave.ini");
+  ASSERT_EQ(saved, QByteArray::fromStdString(tcp.address()) + '\0');
+  tcp.die();
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  TypeAddress(std::string("192.0.2.20"));
+  form->IPAddressButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  EXPECT_EQ(FileBytes("IPSave.ini"), saved);
+  EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
 }
 
 TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {

@@ -455,7 +455,6 @@ TEST_F(RoutingTest, AfterAReadNoLabelCutsWhatTheUnitFilledIn) {
 }
 
 namespace {
-const QString PortGone = "Note: COM Port #1 is not responding/being used by another application.";
 const QString Recovery =
     "Error! COM Port communication with Vextral has failed. Please check           the RS-232 cable. Click OK to "
     "retry. Click Cancel to FAIL communications.";
@@ -473,7 +472,8 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
 
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->TakeButton->click();
-  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{PortGone, Recovery}));
+  // The recovery's box alone: no other program holds the port.
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{Recovery});
   ASSERT_TRUE(RunUntil([&] { return form->SerialLinkLost != 0; }));
   EXPECT_EQ(form->SerialLinkLost, 1);
   EXPECT_EQ(form->VideoLabels[2]->color(), clRed);  // still pending, not committed
@@ -514,10 +514,27 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
   }());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->ClearAllRoutingButton->click();
-  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{PortGone, Recovery}));
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{Recovery});
   EXPECT_EQ(form->VideoLabels[2]->text(), "5");
   EXPECT_EQ(form->VideoLabels[2]->color(), clLime);
   EXPECT_EQ(form->CommittedInput[2], 4);
+}
+
+// A read whose "TAKE 0" for a pending route the switcher never gets goes no
+// further: the recovery's box is the read's one box, and the route stays
+// pending as the switcher has it.
+TEST_F(RoutingTest, AReadWhoseCancelOfPendingRoutesIsGivenUpGoesNoFurther) {
+  StartConnected();
+  Route(3, 5);
+  EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
+  LoseUnitOn("TAKE");
+  form->ReadfromVextrals1->trigger();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_EQ(form->VideoLabels[2]->text(), "5");
+  EXPECT_EQ(form->VideoLabels[2]->color(), clRed);
+  EXPECT_EQ(form->MainStatusBar->simpleText(), "");
+  EXPECT_FALSE(Application::IsHourglassCursor());
+  EXPECT_EQ(form->Busy, 0);
 }
 
 // Cancel, Clear All and a reclocker box whose command the switcher never

@@ -51,6 +51,12 @@ class SetupTest : public SwitcherWindowTest {
     QTest::keyClicks(form->IPAddrEdit, text);
     ASSERT_EQ(form->IPAddrEdit->text(), text);
   }
+  // "IPSave.ini" as an earlier run left it.
+  static void WriteIPSave(const QByteArray& content) {
+    QFile file("IPSave.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
   // The boxes of one click on "Change IP Address".
   std::vector<QString> ChangeAddress(const QString& text) {
     TypeAddress(text);
@@ -242,8 +248,11 @@ TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
   }
 }
 
-TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAfterItIsKept) {
+// Refused, it is not kept either: the file holds the address the switcher took.
+TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAndNotKept) {
   StartConnected();
+  EXPECT_TRUE(ChangeAddress("10.9.8.7").empty());
+  EXPECT_EQ(Sent(), Lines{"IPCONFIG 10 9 8 7"});
   struct Case {
     const char* typed;
     const char* message;
@@ -259,9 +268,9 @@ TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAfterItIsKept) {
     SCOPED_TRACE(std::string("'") + c.typed + "'");
     EXPECT_EQ(ChangeAddress(c.typed), std::vector<QString>{c.message});
     EXPECT_EQ(Sent(), Lines{});
-    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray(c.typed, static_cast<int>(std::strlen(c.typed)) + 1));
+    EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray("10.9.8.7\0", 9));
   }
-  EXPECT_EQ(Unit().state().ip, (std::array<uint8_t, 4>{192, 168, 1, 100}));
+  EXPECT_EQ(Unit().state().ip, (std::array<uint8_t, 4>{10, 9, 8, 7}));
 }
 
 TEST_F(SetupTest, TheAddressChangeWithoutALinkSaysSoAndWritesNoFile) {
@@ -295,16 +304,32 @@ TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
   EXPECT_EQ(Sent(), Lines{"IPCONFIG 192 0 2 20"});
 }
 
+// The address is kept only once the switcher has taken it: a change given
+// up in the recovery box leaves the last one for the next connect, and one
+// that reaches the switcher (back on its port) replaces it.
+TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
+  StartConnected();
+  const QByteArray earlier("10.9.8.7\0", 9);
+  WriteIPSave(earlier);
+  LoseUnitOn("IPCONFIG");
+  EXPECT_EQ(ChangeAddress("192.0.2.20"),
+            std::vector<QString>{"Error! COM Port communication with Vextral has failed. Please check           the "
+                                 "RS-232 cable. Click OK to retry. Click Cancel to FAIL communications."});
+  EXPECT_EQ(FileBytes("IPSave.ini"), earlier);
+
+  EmulatedSwitcher& back = SwitcherOn(1);
+  EXPECT_TRUE(ChangeAddress("192.0.2.21").empty());
+  EXPECT_EQ(back.lines(), (std::vector<QByteArray>{"\r", "IPCONFIG 192 0 2 21\r"}));
+  EXPECT_EQ(back.state().ip, (std::array<uint8_t, 4>{192, 0, 2, 21}));
+  EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray("192.0.2.21\0", 11));
+}
+
 // "IPSave.ini" is replaced only when written whole; a failure is reported
 // and the change goes on.
 TEST_F(SetupTest, AnIPSaveFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   StartConnected();
   const QByteArray earlier("10.9.8.7\0", 9);
-  {
-    QFile file("IPSave.ini");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(earlier);
-  }
+  WriteIPSave(earlier);
   {
     FileSizeLimit limit(4);
     ASSERT_TRUE(limit.ok());

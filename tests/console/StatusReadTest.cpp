@@ -377,3 +377,105 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
   EXPECT_EQ(sw.lines().size(), linesAtClose);  // nothing more went out
   TestResponder::instance().takeBoxes();       // what the read shows after the end, in this test only
 }
+
+// After the port hangs up under a command, a read goes to the recovery as a
+// command does: while the switcher is away, its box alone, and Cancel gives
+// the read up with nothing more shown. Once the switcher is back on its
+// port, Read opens the port again and the window shows the switcher's state.
+TEST_F(SwitcherWindowTest, AfterAHangUpReadFromVextralOpensThePortAgainOnceTheSwitcherIsBack) {
+  StartConnected();
+  LoseUnitOn("TAKE");
+  form->TakeButton->click();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  ASSERT_FALSE(form->ApdComPort1->Open());
+  EXPECT_FALSE(form->SearchForVextral1->isEnabled());
+  ASSERT_TRUE(form->ReadfromVextrals1->isEnabled());
+
+  form->ReadfromVextrals1->trigger();
+  EXPECT_EQ(RetryBoxesShown(), 1);
+  EXPECT_EQ(form->MainStatusBar->simpleText(), "");
+  EXPECT_FALSE(Application::IsHourglassCursor());
+  EXPECT_FALSE(info->isVisible());
+  EXPECT_EQ(form->Busy, 0);
+
+  EmulatedSwitcher& back = SwitcherOn(1);
+  back.with([](emu::SwitcherProtocol& p) { FillState(p.state); });
+  form->ReadfromVextrals1->trigger();
+  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+  std::vector<QByteArray> expected = {"\r"};  // the recovery's probe
+  for (const QByteArray& line : FullRead()) expected.push_back(line);
+  EXPECT_EQ(back.lines(), expected);
+  EXPECT_EQ(Bytes(form->MatrixInfo), back.state().mainInfo());
+  EXPECT_EQ(Bytes(form->Grouping), back.state().groupStatus());
+  ExpectSwitcherMatchesWindow(back);
+  EXPECT_EQ(form->FirmwareVersionLabel->text(), "3.1.4b");
+  EXPECT_TRUE(form->ApdComPort1->Open());
+  EXPECT_EQ(form->Busy, 0);
+}
+
+// A read that loses the link stops at that query: one box (the watchdog's
+// when it ended the wait, else the query's own), nothing more goes out, and
+// the next read, with the switcher answering again on its port, reads
+// everything.
+TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextReadWorks) {
+  struct Case {
+    const char* name;
+    const char* word;  // the query that loses the link
+    bool hangsUp;      // else it is left unanswered
+    QString box;
+  };
+  const Case cases[] = {
+      {"hangs up mid-reply", "OINFOVX", true,
+       "VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)"},
+      {"falls silent", "OINFOVX", false, SerialTimeout},
+      {"silent from the start", "MINFOVX", false, SerialTimeout},
+  };
+  StartConnected();
+  EmulatedSwitcher* sw = &Unit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu::Faults f;
+    if (c.hangsUp)
+      f.hangUpOn = c.word;
+    else
+      f.noPromptFor = {c.word};
+    sw->setFaults(f);
+    sw->clearRecord();
+    std::vector<QByteArray> sent = FullRead();
+    const auto lost = std::find(sent.begin(), sent.end(), QByteArray(c.word) + '\r');
+    sent.erase(lost + 1, sent.end());
+    // Only the wait that nobody answers runs fast: the clock speeds up once
+    // the reply before it has come.
+    const QByteArray before = lost == sent.begin() ? QByteArray() : lost[-1];
+    if (before.isEmpty()) Clock::SetSpeedFactor(200);
+    const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
+      if (!before.isEmpty() && QByteArray(CommandText()) == before) Clock::SetSpeedFactor(200);
+    });
+    form->ReadfromVextrals1->trigger();
+    QObject::disconnect(pace);
+    Clock::SetSpeedFactor(Speed);
+    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{c.box});
+    EXPECT_EQ(sw->lines(), sent);
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(form->Busy, 0);
+
+    if (c.hangsUp)
+      sw = &SwitcherOn(1);
+    else
+      sw->setFaults({});
+    sw->with([](emu::SwitcherProtocol& p) {
+      FillState(p.state);
+      for (emu::Route& route : p.state.routes) route.taken = 1;  // no "TAKE 0" before the next read
+    });
+    sw->clearRecord();
+    form->ReadfromVextrals1->trigger();
+    EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
+    std::vector<QByteArray> expected;
+    if (c.hangsUp) expected.push_back("\r");  // the recovery's probe of the port
+    for (const QByteArray& line : FullRead()) expected.push_back(line);
+    EXPECT_EQ(sw->lines(), expected);
+    EXPECT_EQ(Bytes(form->MatrixInfo), sw->state().mainInfo());
+    EXPECT_EQ(Bytes(form->PresetGrouping[7]), sw->state().presetGroupStatus(7));
+    ExpectSwitcherMatchesWindow(*sw);
+  }
+}

@@ -186,14 +186,13 @@ class SwitcherWindowTest : public MatrixFormTest {
       if (box.caption == "COM Port error") TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
     };
   }
-  // The retry questions of the link shown since the last call; every other
-  // box must be its note on the port.
+  // The retry questions of the link shown since the last call; after a
+  // hang-up they are the only boxes (no note on the port comes with them).
   static int RetryBoxesShown() {
     int retries = 0;
     for (const Dialogs::Box& box : TestResponder::instance().takeBoxes()) {
       retries += box.caption == "COM Port error";
-      EXPECT_TRUE(box.caption == "COM Port error" || box.text.startsWith("Note: COM Port #1"))
-          << box.text.toStdString();
+      EXPECT_EQ(box.caption, "COM Port error") << box.text.toStdString();
     }
     return retries;
   }
