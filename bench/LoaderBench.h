@@ -67,7 +67,7 @@ inline bool OpenSerial(int comNumber) {
 // A loopback address of this process's own, so a run beside another meets
 // none of its units.
 inline const std::string& OwnAddress() {
-  static const RefusingLoopbackAddress own{1};
+  static const RefusingLoopbackAddress own;
   return own.address();
 }
 

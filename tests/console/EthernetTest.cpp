@@ -115,15 +115,15 @@ void Distinct(emu::SwitcherState& s) {
   s.presetGrouping[6].outputGroup[3] = 2;
 }
 
-// A listener on an address of the test's own, port 23, that accepts nothing
-// and whose queue one connection fills: a further connect is never
-// answered, as a far end that drops it would.
+// A listener on an address of the test's own, at the port the console
+// dials, that accepts nothing and whose queue one connection fills: a
+// further connect is never answered, as a far end that drops it would.
 class FullListener {
  public:
-  FullListener() : own(BindOwnLoopback(23, 0)) {
+  FullListener() : own(BindOwnLoopback(OwnLoopbackPort, 0)) {
     sockaddr_in where{};
     where.sin_family = AF_INET;
-    where.sin_port = htons(23);
+    where.sin_port = htons(OwnLoopbackPort);
     inet_pton(AF_INET, own.address.c_str(), &where.sin_addr);
     filler = socket(AF_INET, SOCK_STREAM, 0);
     ok = own.fd >= 0 && connect(filler, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
@@ -162,8 +162,8 @@ class EthernetWindowTest : public SwitcherWindowTest {
     SetConnectTimedOut(false);
   }
 
-  // A switcher listening on a loopback address of the test's own, port 23,
-  // and reporting that address as its own.
+  // A switcher listening on a loopback address of the test's own, at the
+  // port the console dials, and reporting that address as its own.
   EmulatedSwitcher& OwnSwitcher(const emu::Faults& faults = {}) {
     switchers.push_back(std::make_unique<EmulatedSwitcher>());
     EmulatedSwitcher& sw = *switchers.back();

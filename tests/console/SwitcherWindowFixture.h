@@ -19,7 +19,9 @@
 #include "Colors.h"
 #include "Comportunit.h"
 #include "EmulatedSwitcher.h"
+#include "LoopbackAddress.h"
 #include "MatrixFormFixture.h"
+#include "Socketunit.h"
 #include "TApdComPort.h"
 
 // The nineteen queries of a full status read, in order, each with its CR.
@@ -46,12 +48,16 @@ class SwitcherWindowTest : public MatrixFormTest {
   void SetUp() override {
     MatrixFormTest::SetUp();
     Clock::SetSpeedFactor(Speed);
+    // Switchers on TCP listen at addresses of the test's own at this port,
+    // which needs no privilege, unlike the switcher's own port 23.
+    SetSwitcherPort(OwnLoopbackPort);
     QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [this](int t) { ticks.push_back(t); });
   }
   void TearDown() override {
     MatrixFormTest::TearDown();
     switchers.clear();
     Clock::SetSpeedFactor(1);
+    SetSwitcherPort(23);
   }
 
   EmulatedSwitcher& SwitcherOn(int com, const emu::Faults& faults = {}) {

@@ -63,7 +63,8 @@ class LinkedFixture : public LoaderFixture {
     ClientSocketForm->SetAddress({parts[0], parts[1], parts[2], parts[3]});
   }
 
-  // An address no other test process uses; held at port 1, so its other
-  // ports are free for this process's units.
-  RefusingLoopbackAddress ownAddress{1};
+  // An address no other test process uses; held at the port every test
+  // process claims its addresses at, so its other ports are free for this
+  // process's units.
+  RefusingLoopbackAddress ownAddress;
 };
