@@ -33,23 +33,27 @@ class SetupTest : public SwitcherWindowTest {
   }
   // The link up while the window still counts as being written by the
   // program: a COM item found the switcher but its status read failed.
-  void ConnectWithFailedRead() {
-    ShowWithoutConnecting();
-    emu::Faults noMainInfo;
-    noMainInfo.noMarkerFor = {"MINFOVX"};
-    Unit().setFaults(noMainInfo);
-    form->COM11->trigger();
-    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
-              std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
-    Unit().setFaults({});
-    ASSERT_TRUE(IsSerialConnected());
-    ASSERT_EQ(form->Updating, 1);
-    Sent();
+  // False when it did not get there.
+  [[nodiscard]] bool ConnectWithFailedRead() {
+    return Completed([&] {
+      ASSERT_TRUE(ShowWithoutConnecting());
+      emu::Faults noMainInfo;
+      noMainInfo.noMarkerFor = {"MINFOVX"};
+      Unit().setFaults(noMainInfo);
+      form->COM11->trigger();
+      EXPECT_EQ(
+          BoxTexts(TestResponder::instance().takeBoxes()),
+          std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
+      Unit().setFaults({});
+      ASSERT_TRUE(IsSerialConnected());
+      ASSERT_EQ(form->Updating, 1);
+      Sent();
+    });
   }
   void TypeAddress(const QString& text) {
     form->IPAddrEdit->clear();
     QTest::keyClicks(form->IPAddrEdit, text);
-    ASSERT_EQ(form->IPAddrEdit->text(), text);
+    EXPECT_EQ(form->IPAddrEdit->text(), text);
   }
   // The boxes of one click on "Change IP Address".
   std::vector<QString> ChangeAddress(const QString& text) {
@@ -62,7 +66,7 @@ class SetupTest : public SwitcherWindowTest {
 }  // namespace
 
 TEST_F(SetupTest, LockoutAndVerticalSwitchingSendTheBoxStateAndTheSwitcherFollows) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Step {
     QCheckBox* box;
     const char* line;
@@ -88,7 +92,7 @@ TEST_F(SetupTest, LockoutAndVerticalSwitchingSendTheBoxStateAndTheSwitcherFollow
 
 // A switch the switcher never gets is put back as the switcher has it.
 TEST_F(SetupTest, AGivenUpSwitchPutsItsBoxBack) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   LoseUnitOn("VISTATE");
   form->VIStateCheckBox->click();
   EXPECT_EQ(RetryBoxesShown(), 1);
@@ -102,7 +106,7 @@ TEST_F(SetupTest, AGivenUpSwitchPutsItsBoxBack) {
 }
 
 TEST_F(SetupTest, WithoutALinkTheGuardedControlsToggleAndSendNothing) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->DisconnectSerialCommunication1->trigger();
   ASSERT_FALSE(IsSerialConnected());
   ASSERT_EQ(form->Updating, 0);
@@ -123,7 +127,7 @@ TEST_F(SetupTest, WithoutALinkTheGuardedControlsToggleAndSendNothing) {
 }
 
 TEST_F(SetupTest, WhileTheWindowIsWrittenByTheProgramTheGuardedControlsSendNothing) {
-  ConnectWithFailedRead();
+  ASSERT_TRUE(ConnectWithFailedRead());
   form->FrontPanelLockCheckBox->click();
   form->VIStateCheckBox->click();
   EXPECT_TRUE(form->FrontPanelLockCheckBox->isChecked());
@@ -141,7 +145,7 @@ TEST_F(SetupTest, WhileTheWindowIsWrittenByTheProgramTheGuardedControlsSendNothi
 }
 
 TEST_F(SetupTest, ResetAsksAndSendsOnlyOnYesWithTheLongPromptWaitAndTheMenusComeBack) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Case {
     QPushButton* button;
     Dialogs::Answer answer;
@@ -192,7 +196,7 @@ TEST_F(SetupTest, ResetAsksAndSendsOnlyOnYesWithTheLongPromptWaitAndTheMenusCome
 }
 
 TEST_F(SetupTest, SystemRecallReadsTheMainInformationAgainAndRedrawsTheSetupPage) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Unit().with([](emu::SwitcherProtocol& p) { p.state.firmware = "3.10"; });
   form->FrontPanelLockCheckBox->click();
   form->VIStateCheckBox->click();
@@ -218,7 +222,7 @@ TEST_F(SetupTest, SystemRecallReadsTheMainInformationAgainAndRedrawsTheSetupPage
 }
 
 TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Case {
     const char* typed;
     Lines sent;
@@ -243,7 +247,7 @@ TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
 }
 
 TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAfterItIsKept) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Case {
     const char* typed;
     const char* message;
@@ -265,7 +269,7 @@ TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAfterItIsKept) {
 }
 
 TEST_F(SetupTest, TheAddressChangeWithoutALinkSaysSoAndWritesNoFile) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   EXPECT_EQ(ChangeAddress("192.0.2.20"), std::vector<QString>{"Must have connection to change IP Address"});
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
   EXPECT_EQ(Sent(), Lines{});
@@ -274,7 +278,7 @@ TEST_F(SetupTest, TheAddressChangeWithoutALinkSaysSoAndWritesNoFile) {
 // A command sent while a status read waits for its reply would land in the
 // middle of that exchange: the change does nothing then.
 TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   TypeAddress("192.0.2.20");
   bool clicked = false;
   QObject::connect(form->ApdComPort1, &TApdComPort::OnTriggerAvail, [&] {
@@ -298,7 +302,7 @@ TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
 // "IPSave.ini" is replaced only when written whole; a failure is reported
 // and the change goes on.
 TEST_F(SetupTest, AnIPSaveFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const QByteArray earlier("10.9.8.7\0", 9);
   {
     QFile file("IPSave.ini");

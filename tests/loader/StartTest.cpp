@@ -22,10 +22,12 @@ const QByteArray EthernetOnly =
 
 class StartTest : public LoaderFixture {
  protected:
-  static void writeScript(const QByteArray& content) {
+  // False when the file could not be written.
+  [[nodiscard]] static bool writeScript(const QByteArray& content) {
     QFile script(QStringLiteral("auto.sld"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(content);
+    const bool written = script.open(QIODevice::WriteOnly) && script.write(content) == content.size();
+    EXPECT_TRUE(written) << "cannot write auto.sld: " << script.errorString().toStdString();
+    return written;
   }
 };
 
@@ -64,7 +66,7 @@ TEST_F(StartTest, WithoutAnyPortTheFailureIsReportedAndTheButtonsDisabled) {
 
 TEST_F(StartTest, EthernetOnlyTouchesNoPortAndDisablesBothButtons) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
-  writeDefaults(EthernetOnly);
+  ASSERT_TRUE(writeDefaults(EthernetOnly));
   TRomcasterForm& form = start();
   EXPECT_EQ(MainUnit::NoComProbe(), 1);
   EXPECT_FALSE(form.ApdComPort1->Open());
@@ -80,7 +82,7 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   auto first = EmulatedLoaderUnit::OnCom(1);
   auto configured = EmulatedLoaderUnit::OnCom(3);
   configured->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeDefaults("Port=COM3\nBaud=38400\n");
+  ASSERT_TRUE(writeDefaults("Port=COM3\nBaud=38400\n"));
   TRomcasterForm& form = start();
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(ui().ComNumberLabel->text(), "3");
@@ -94,7 +96,7 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
   auto answering = EmulatedLoaderUnit::OnCom(1);
   auto silent = EmulatedLoaderUnit::OnCom(4);
   silent->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  writeDefaults("Port=4\nBaud=38400\n");
+  ASSERT_TRUE(writeDefaults("Port=4\nBaud=38400\n"));
   TRomcasterForm& form = start();
   EXPECT_EQ(silent->lines().size(), 2u);
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
@@ -103,8 +105,8 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
 
 TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
-  writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n");
-  writeScript("_SC \"HELLO\"\n");
+  ASSERT_TRUE(writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n"));
+  ASSERT_TRUE(writeScript("_SC \"HELLO\"\n"));
   TRomcasterForm& form = start();
   EXPECT_STREQ(form.ScriptPath, "auto.sld");
   EXPECT_TRUE(
@@ -119,7 +121,7 @@ TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
 }
 
 TEST_F(StartTest, UnattendedWithoutAnsweringPortShowsTheErrorAndEnds) {
-  writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=automatic\n");
+  ASSERT_TRUE(writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=automatic\n"));
   start();
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Error!! COM port communication failed. Please check RS232 connection/INI "
@@ -162,7 +164,7 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
        {"Exiting script", "Error! Communications lost."},
        ExitLinkLost},
   };
-  writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
+  ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
   for (const auto& [name, size] : {std::pair{"fw.bin", 3000}, std::pair{"short.bin", 1000}}) {
     QFile file(QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -171,7 +173,9 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
   for (const UnattendedCase& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove("auto.sld");
-    if (!c.script.isEmpty()) writeScript(c.script);
+    if (!c.script.isEmpty()) {
+      ASSERT_TRUE(writeScript(c.script));
+    }
     auto unit = EmulatedLoaderUnit::OnCom(1);
     unit->with(c.unit);
     endRequests.clear();
@@ -186,8 +190,8 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
 
 TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
-  writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
-  writeScript("_DM \"closing now\"\n_SC \"NEXT\"\n");
+  ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
+  ASSERT_TRUE(writeScript("_DM \"closing now\"\n_SC \"NEXT\"\n"));
   TestResponder::instance().whileOpen = [](const Dialogs::Box&) { RomcasterForm->close(); };
   start();
   TestResponder::instance().whileOpen = nullptr;
@@ -208,7 +212,7 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
       "Baud=38400\n" + QByteArray(100000, '=') + "\n" + QByteArray(3000, 'x') + "=" + QByteArray(3000, 'y'),
   };
   for (const auto& content : files) {
-    writeDefaults(content);
+    ASSERT_TRUE(writeDefaults(content));
     TRomcasterForm& form = create();
     form.ReadLoaderDefaults();
     EXPECT_LE(MainUnit::AutoScriptPath().size(), 199u);
@@ -217,7 +221,7 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
     takeBoxTexts();  // baud messages of the garbage
     destroyForms();
   }
-  writeDefaults(files[1]);
+  ASSERT_TRUE(writeDefaults(files[1]));
   start();
   EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11");
   takeBoxTexts();
@@ -291,7 +295,8 @@ TEST_F(StartTest, VisibleFromTheMenuHidesAndShowsTheTerminal) {
 }
 
 TEST_F(StartTest, ATerminalHiddenByTheDefaultsFileIsShownFromTheMenu) {
-  writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n");
+  ASSERT_TRUE(
+      writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n"));
   TRomcasterForm& form = create();
   form.ReadLoaderDefaults();
   ASSERT_FALSE(ui().VisibleMenu->isChecked());
