@@ -8,6 +8,7 @@
 
 #include "Dialogs.h"
 #include "PseudoTerminal.h"
+#include "RuntimeFolder.h"
 
 class PrintingResponder : public Dialogs::Responder {
  public:
@@ -22,9 +23,10 @@ class PrintingResponder : public Dialogs::Responder {
   void about(const Dialogs::AboutContent&) override {}
 };
 
-// Before the application object: no display, and every COM port absent.
+// Before the application object: no display, a runtime folder of the
+// process's own, and every COM port absent.
 inline void PrepareHeadlessConsole() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+  UseOwnRuntimeFolder();
   for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);
 }

@@ -19,13 +19,18 @@
 #include "LoopbackAddress.h"
 #include "MainUnit.h"
 #include "Progress.h"
+#include "RuntimeFolder.h"
 #include "SplashUnit.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
 #include "ui_ClientSocketForm.h"
 
-// Before the application object.
-inline void PrepareHeadlessLoader() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+// Before the application object: no display unless one is asked for, and a
+// runtime folder of the process's own.
+inline void PrepareHeadlessLoader() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  UseOwnRuntimeFolder();
+}
 
 // The forms, and fw.bin of fileBytes bytes in a temporary working directory
 // chosen for upload with its checksum; false when that failed.
@@ -67,7 +72,7 @@ inline bool OpenSerial(int comNumber) {
 // A loopback address of this process's own, so a run beside another meets
 // none of its units.
 inline const std::string& OwnAddress() {
-  static const RefusingLoopbackAddress own{1};
+  static const RefusingLoopbackAddress own;
   return own.address();
 }
 

@@ -40,11 +40,13 @@ int main(int argc, char** argv) {
   QTemporaryDir workDir;
   QDir::setCurrent(workDir.path());
 
+  // The switcher listens at a port that needs no privilege; the console dials it there.
   EmulatedSwitcher sw;
   if (!sw.listenOnOwnAddress()) {
-    std::fprintf(stderr, "cannot listen on a loopback address at port 23\n");
+    std::fprintf(stderr, "cannot listen on a loopback address of this process's own\n");
     return 1;
   }
+  SetSwitcherPort(sw.port());
 
   auto form = std::make_unique<TMatrixForm>();
   auto info = std::make_unique<TInfoForm>();

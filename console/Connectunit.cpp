@@ -330,7 +330,7 @@ bool TMatrixForm::TakeEthernetAddress() {
 // error event or the connection itself ends the wait. True when it is up.
 bool TMatrixForm::OpenEthernetConnection() {
   ClientSocket1->Address = IPAddrEdit->text();
-  ClientSocket1->Port = 23;
+  ClientSocket1->Port = SwitcherPort();
   Application::HourglassCursor();
   EthernetConnecting = 1;
 

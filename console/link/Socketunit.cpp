@@ -20,6 +20,9 @@ constexpr int64_t CollectionBoundMs = 2 * TcpStreamTimeoutMs;
 
 std::array<std::array<char, TcpChunkSize>, TcpChunkCount> TcpChunkBuffers{};
 
+// A setting of the process, not data of a link: a new window keeps it.
+uint16_t SwitcherPortNumber = 23;
+
 TClientSocket* Socket() { return LinkSocket(); }
 
 // Sends text on a fresh exchange. What an earlier exchange left unread (the
@@ -140,3 +143,7 @@ void QueryTcp() {
     at += n;
   }
 }
+
+uint16_t SwitcherPort() { return SwitcherPortNumber; }
+
+void SetSwitcherPort(uint16_t port) { SwitcherPortNumber = port; }

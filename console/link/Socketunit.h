@@ -27,3 +27,8 @@ void QueryTcp();
 
 // The message of a socket error of the given kind (TClientSocket::ErrorEvent).
 QString SocketErrorText(int errorEvent);
+
+// The TCP port the switcher is dialled at: 23. A test whose far end cannot
+// listen there without privilege gives its own port before the connect.
+uint16_t SwitcherPort();
+void SetSwitcherPort(uint16_t port);

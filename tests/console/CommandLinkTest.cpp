@@ -59,7 +59,7 @@ const QString RecoveryText =
 
 TEST_F(SwitcherWindowTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlagged) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   form->EthernetConnected = 1;  // commands still prefer RS-232
 
   QByteArray expected;
@@ -79,7 +79,7 @@ TEST_F(SwitcherWindowTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlag
 
 TEST_F(SwitcherWindowTest, NothingIsSentWithNeitherLinkUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   SetSerialConnected(false);
   for (const EncoderCase& c : Encoders()) c.send();
   EXPECT_FALSE(sw.waitForLines(1, 200));
@@ -91,7 +91,7 @@ TEST_F(SwitcherWindowTest, NothingIsSentWithNeitherLinkUp) {
 // answered; the recovery opens the port again and sends it.
 TEST_F(SwitcherWindowTest, ACommandOnAClosedPortGoesToTheRecoveryWhichOpensItAgain) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   form->ApdComPort1->setOpen(false);
   SendTake();
   EXPECT_EQ(LastSerialResult(), 1);
@@ -146,7 +146,7 @@ TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
 
 TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   emu::Faults mute;
   mute.noPromptFor = {"RESETVX", ""};
@@ -180,7 +180,7 @@ TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt
 
 TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   sw.setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
@@ -196,7 +196,7 @@ TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
 // A window made after one whose Take the operator gave up starts the link
 // as the program does: nothing tried, nothing given up.
 TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   Unit().setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
@@ -217,7 +217,7 @@ TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
 
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   Clock::SetSpeedFactor(200);  // for the waits that nobody answers
   emu::Faults f;
   f.noPromptFor = {"RTEMP", ""};
@@ -240,7 +240,7 @@ TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNeve
 
 TEST_F(SwitcherWindowTest, ATextAsLongAsTheFreeOutputSpaceIsRefused) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   form->ApdComPort1->setOutSize(16);
   ASSERT_EQ(form->ApdComPort1->OutBuffFree(), 16);
   WriteSerial("0123456789ABCDEF");
@@ -271,7 +271,7 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
     SCOPED_TRACE(hangsUp ? "hung up" : "gone without a hang-up");
     EmulatedSwitcher& sw = SwitcherOn(1);
     Clock::SetSpeedFactor(Speed);
-    Connect(sw, 1);
+    ASSERT_TRUE(Connect(sw, 1));
     Clock::SetSpeedFactor(200);  // for the waits that nobody answers
     if (hangsUp) {
       emu::Faults gone;
@@ -294,7 +294,7 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
 // The switcher comes back while the recovery's box is up, and hangs up
 // again at the probe after OK: the box comes again, still without a note.
 TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANote) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   LoseUnitOn("TAKE");
   TestResponder::instance().whileOpen = [this](const Dialogs::Box&) {
     if (switchers.size() > 1) {
@@ -314,7 +314,7 @@ TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANo
 
 TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMoreTries) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   const struct {
     std::function<void()> send;
     const char* word;

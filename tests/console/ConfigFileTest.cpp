@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -45,17 +46,19 @@ QByteArray FileBytes(const QString& name) {
 
 // Overwritten in place: a truncation frees the file's blocks, which a disk
 // mounted with discard waits for, at every one of many records.
-void WriteBytes(const QString& name, const QByteArray& bytes) {
+// False when the file could not be written.
+[[nodiscard]] bool WriteBytes(const QString& name, const QByteArray& bytes) {
   QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-  ASSERT_TRUE(file.resize(bytes.size()));
+  const bool written =
+      file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size() && file.resize(bytes.size());
+  EXPECT_TRUE(written) << "cannot write " << name.toStdString() << ": " << file.errorString().toStdString();
+  return written;
 }
 
 // Puts the bytes of a slot: text, then the rest as given (NUL and beyond).
 void PutSlot(QByteArray& record, int at, const QByteArray& slot) {
-  ASSERT_EQ(slot.size(), 6);
-  std::memcpy(record.data() + at, slot.constData(), 6);
+  EXPECT_EQ(slot.size(), 6);
+  std::memcpy(record.data() + at, slot.constData(), std::min<size_t>(6, slot.size()));
 }
 
 // A slot holding a short name: the name, a NUL, zeros.
@@ -228,9 +231,9 @@ class ConfigFileTest : public SwitcherWindowTest {
 }  // namespace
 
 TEST_F(ConfigFileTest, AGoldenFileOpensIntoEveryNameRouteAndGroupAndSavesBackByteForByte) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const QByteArray golden = GoldenRecord();
-  WriteBytes("golden.cfg", golden);
+  ASSERT_TRUE(WriteBytes("golden.cfg", golden));
   form->GroupingRadioGroup->button(4)->click();
   EXPECT_EQ(Open(Path("golden.cfg")), std::vector<QString>{OpenedText});
   EXPECT_EQ(Sent(), Lines{});
@@ -268,7 +271,7 @@ TEST_F(ConfigFileTest, AGoldenFileOpensIntoEveryNameRouteAndGroupAndSavesBackByt
 }
 
 TEST_F(ConfigFileTest, ASaveRightAfterStartHoldsUnroutedOutputsNoGroupsAndTheNumbers) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   EXPECT_EQ(Save(Path("start.cfg")), std::vector<QString>{});
   QByteArray expected(520, '\0');
   for (int k = 0; k < 16; ++k) {
@@ -288,7 +291,7 @@ TEST_F(ConfigFileTest, ASaveRightAfterStartHoldsUnroutedOutputsNoGroupsAndTheNum
 }
 
 TEST_F(ConfigFileTest, ANameTypedAndNotYetLeftIsSavedAndSixCharactersFillTheSlot) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   form->InputLabelEdits[0]->selectAll();
   QTest::keyClicks(form->InputLabelEdits[0], "ABCDEFG");
   TypeText(form->GroupLabelEdits[2], QString::fromLatin1("N\xe9"));
@@ -313,7 +316,7 @@ TEST_F(ConfigFileTest, PendingRoutesComeBackRedAndCancelRevertsToTheInputsCommit
     s.routes[0] = {1, 1};
     s.committed[0] = 1;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->OutputButtons[0]->click();
   form->InputButtons[4]->click();
   EXPECT_EQ(Sent(), Lines{"RTEMP 1 5"});
@@ -339,9 +342,9 @@ TEST_F(ConfigFileTest, PendingRoutesComeBackRedAndCancelRevertsToTheInputsCommit
 
 TEST_F(ConfigFileTest, OnAnEightByEightModelASaveKeepsSlotsNineToSixteen) {
   Prepare([](emu::SwitcherState& s) { s.modelCode = 10; });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const QByteArray golden = GoldenRecord();
-  WriteBytes("golden.cfg", golden);
+  ASSERT_TRUE(WriteBytes("golden.cfg", golden));
   EXPECT_EQ(Open(Path("golden.cfg")), std::vector<QString>{OpenedText});
   // An open fills all sixteen edits of each kind.
   EXPECT_EQ(form->InputLabelEdits[15]->text(), "In16");
@@ -362,29 +365,29 @@ TEST_F(ConfigFileTest, OnAnEightByEightModelASaveKeepsSlotsNineToSixteen) {
 }
 
 TEST_F(ConfigFileTest, AnythingButAPlainFileOf520BytesIsRefusedAndChangesNothing) {
-  ShowWithoutConnecting();
-  WriteBytes("golden.cfg", GoldenRecord());
+  ASSERT_TRUE(ShowWithoutConnecting());
+  ASSERT_TRUE(WriteBytes("golden.cfg", GoldenRecord()));
   ASSERT_EQ(Open(Path("golden.cfg")), std::vector<QString>{OpenedText});
   ASSERT_TRUE(QDir().mkdir("folder.cfg"));
   ASSERT_EQ(mkfifo("fifo.cfg", 0644), 0);
-  WriteBytes("unreadable.cfg", QByteArray(520, 'u'));
+  ASSERT_TRUE(WriteBytes("unreadable.cfg", QByteArray(520, 'u')));
   ASSERT_TRUE(QFile::setPermissions("unreadable.cfg", QFileDevice::WriteOwner));
 
   struct Case {
     QString name;
     QString message;
-    std::function<void()> prepare;
+    std::function<bool()> prepare;  // false: it could not be made
   };
   const Case cases[] = {
-      {"519 bytes", WrongSize, [] { WriteBytes("short.cfg", QByteArray(519, '\x01')); }},
-      {"521 bytes", WrongSize, [] { WriteBytes("short.cfg", QByteArray(521, '\x01')); }},
-      {"empty", WrongSize, [] { WriteBytes("short.cfg", {}); }},
-      {"missing", CannotOpen, [] { QFile::remove("short.cfg"); }},
+      {"519 bytes", WrongSize, [] { return WriteBytes("short.cfg", QByteArray(519, '\x01')); }},
+      {"521 bytes", WrongSize, [] { return WriteBytes("short.cfg", QByteArray(521, '\x01')); }},
+      {"empty", WrongSize, [] { return WriteBytes("short.cfg", {}); }},
+      {"missing", CannotOpen, [] { return QFile::remove("short.cfg"); }},
   };
   const QByteArray before = Snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    c.prepare();
+    ASSERT_TRUE(c.prepare());
     EXPECT_EQ(Open(Path("short.cfg")), std::vector<QString>{c.message});
     EXPECT_EQ(Snapshot(), before);
   }
@@ -407,7 +410,7 @@ TEST_F(ConfigFileTest, AnythingButAPlainFileOf520BytesIsRefusedAndChangesNothing
 
 // The dialogs keep the class library's defaults: any name, no filter.
 TEST_F(ConfigFileTest, TheDialogsTakeAnyNameAndCancelDoesNothing) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   EXPECT_EQ(Save(std::nullopt), std::vector<QString>{});
   EXPECT_EQ(Save(Path("no extension")), std::vector<QString>{});
   EXPECT_EQ(FileBytes("no extension").size(), 520);
@@ -427,12 +430,12 @@ TEST_F(ConfigFileTest, TheDialogsTakeAnyNameAndCancelDoesNothing) {
 // there byte for byte as it was; no half-written file is left behind.
 // Permissions are obeyed as by any user, root too.
 TEST_F(ConfigFileTest, AFailedSaveShowsAMessageAndLeavesTheEarlierFileAsItWas) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   const QByteArray earlier = GoldenRecord();
   LockedFolder locked("locked", {{"readonly.cfg", earlier, QFileDevice::ReadOwner}});
   ASSERT_TRUE(locked.ok());
-  WriteBytes("earlier.cfg", earlier);
-  WriteBytes("readonly.cfg", earlier);
+  ASSERT_TRUE(WriteBytes("earlier.cfg", earlier));
+  ASSERT_TRUE(WriteBytes("readonly.cfg", earlier));
   ASSERT_TRUE(QFile::setPermissions("readonly.cfg", QFileDevice::ReadOwner));
   ASSERT_TRUE(QDir().mkdir("folder.cfg"));
   form->InputLabelEdits[0]->setText("new");
@@ -502,7 +505,7 @@ TEST_F(ConfigFileTest, AFailedSaveShowsAMessageAndLeavesTheEarlierFileAsItWas) {
 // permissions. A save that fails part way puts back what the file held,
 // where it could be read beforehand.
 TEST_F(ConfigFileTest, InAFolderWithoutWritePermissionASaveWritesTheFileInPlace) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   const QByteArray earlier = GoldenRecord();
   LockedFolder locked("locked",
                       {{"kept.cfg", earlier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup},
@@ -540,7 +543,7 @@ TEST_F(ConfigFileTest, InAFolderWithoutWritePermissionASaveWritesTheFileInPlace)
 // a NUL, bytes above 127) open without a crash and without an index outside
 // the tables; the window shows what they hold and stays usable.
 TEST_F(ConfigFileTest, RandomRecordsOpenAndTheWindowStaysWithinItsTables) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   std::mt19937 random(20261215);
   std::uniform_int_distribution<int> byte(0, 255);
   constexpr int Records = 2000;
@@ -548,7 +551,7 @@ TEST_F(ConfigFileTest, RandomRecordsOpenAndTheWindowStaysWithinItsTables) {
     SCOPED_TRACE("record " + std::to_string(n));
     QByteArray record(520, '\0');
     for (char& b : record) b = static_cast<char>(byte(random));
-    WriteBytes("random.cfg", record);
+    ASSERT_TRUE(WriteBytes("random.cfg", record));
     ASSERT_EQ(Open(Path("random.cfg")), std::vector<QString>{OpenedText});
     ExpectWindowShows(record);
     if (HasFailure()) break;

@@ -24,10 +24,12 @@ QString ConnectFailed(const char* check) {
       .arg(check);
 }
 
-void WriteFile(const char* name, const QByteArray& bytes) {
+// False when the file could not be written.
+[[nodiscard]] bool WriteFile(const char* name, const QByteArray& bytes) {
   QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  EXPECT_TRUE(written) << "cannot write " << name << ": " << file.errorString().toStdString();
+  return written;
 }
 
 std::vector<bool> ComMarks(TMatrixForm& form) {
@@ -51,7 +53,9 @@ TEST_F(SwitcherWindowTest, NoAtStartReadsTheLastAddressFromIPSave) {
     form = std::make_unique<TMatrixForm>();
     form->IPAddrEdit->setText("unchanged");
     QFile::remove("IPSave.ini");
-    if (!c.file.isEmpty()) WriteFile("IPSave.ini", c.file);
+    if (!c.file.isEmpty()) {
+      ASSERT_TRUE(WriteFile("IPSave.ini", c.file));
+    }
     TestResponder::instance().answerNext(Dialogs::Answer::No);
     form->show();
     std::vector<QString> texts = BoxTexts(TestResponder::instance().takeBoxes());
@@ -68,7 +72,7 @@ TEST_F(SwitcherWindowTest, NoAtStartReadsTheLastAddressFromIPSave) {
 }
 
 TEST_F(SwitcherWindowTest, AFailedSearchReportsItAndReadsTheLastAddress) {
-  WriteFile("IPSave.ini", QByteArray("10.1.2.3\0", 9));
+  ASSERT_TRUE(WriteFile("IPSave.ini", QByteArray("10.1.2.3\0", 9)));
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   form->show();
   const auto texts = BoxTexts(TestResponder::instance().takeBoxes());
@@ -145,7 +149,7 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
 TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
   EmulatedSwitcher& com1 = SwitcherOn(1);
   EmulatedSwitcher& com2 = SwitcherOn(2);
-  Connect(com1, 1);
+  ASSERT_TRUE(Connect(com1, 1));
   form->SearchForVextral1->setEnabled(true);
   bool chosen = false;
   WhileBusy([&] {
@@ -169,7 +173,7 @@ TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
 
 TEST_F(SwitcherWindowTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   // The button pressed while the first read waits for a reply.
   bool nestedRan = false;
   QObject::connect(form->ApdComPort1, &TApdComPort::OnTriggerAvail, [&] {
@@ -187,7 +191,7 @@ TEST_F(SwitcherWindowTest, AStatusReadWhileAnotherRunsReturnsAtOnce) {
 // reply; the reply itself stays with the status read.
 TEST_F(SwitcherWindowTest, AboutPageTerminalShowsWhatTheReplyAssemblyLeaves) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   SendTake();
   const QString prompt = QStringLiteral("|#") + QString("|").repeated(13);
   EXPECT_TRUE(RunUntil([&] { return form->AdTerminal1->lines().join('|') == prompt; }))

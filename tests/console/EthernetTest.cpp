@@ -117,15 +117,15 @@ void Distinct(emu::SwitcherState& s) {
   s.presetGrouping[6].outputGroup[3] = 2;
 }
 
-// A listener on an address of the test's own, port 23, that accepts nothing
-// and whose queue one connection fills: a further connect is never
-// answered, as a far end that drops it would.
+// A listener on an address of the test's own, at the port the console
+// dials, that accepts nothing and whose queue one connection fills: a
+// further connect is never answered, as a far end that drops it would.
 class FullListener {
  public:
-  FullListener() : own(BindOwnLoopback(23, 0)) {
+  FullListener() : own(BindOwnLoopback(OwnLoopbackPort, 0)) {
     sockaddr_in where{};
     where.sin_family = AF_INET;
-    where.sin_port = htons(23);
+    where.sin_port = htons(OwnLoopbackPort);
     inet_pton(AF_INET, own.address.c_str(), &where.sin_addr);
     filler = socket(AF_INET, SOCK_STREAM, 0);
     ok = own.fd >= 0 && connect(filler, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
@@ -164,8 +164,8 @@ class EthernetWindowTest : public SwitcherWindowTest {
     SetConnectTimedOut(false);
   }
 
-  // A switcher listening on a loopback address of the test's own, port 23,
-  // and reporting that address as its own.
+  // A switcher listening on a loopback address of the test's own, at the
+  // port the console dials, and reporting that address as its own.
   EmulatedSwitcher& OwnSwitcher(const emu::Faults& faults = {}) {
     switchers.push_back(std::make_unique<EmulatedSwitcher>());
     EmulatedSwitcher& sw = *switchers.back();
@@ -188,21 +188,26 @@ class EthernetWindowTest : public SwitcherWindowTest {
 
   void Choose(int index) { form->SerialModeRadioGroup->button(index)->click(); }
 
-  // No serial link: No to the question at start, without IPSave.ini.
-  void Start() {
-    ShowWithoutConnecting();
+  // No serial link: No to the question at start, without IPSave.ini; false
+  // when the start went otherwise.
+  [[nodiscard]] bool Start() {
+    const bool started = ShowWithoutConnecting();
     form->MainPageControl->setActivePage(form->SetupTabSheet);
+    return started;
   }
 
-  // The Ethernet link up to sw at its address with its status read done.
-  void ConnectTo(EmulatedSwitcher& sw) {
+  // The Ethernet link up to sw at its address with its status read done;
+  // false when it did not come up.
+  [[nodiscard]] bool ConnectTo(EmulatedSwitcher& sw) {
     TypeAddress(AddressOf(sw));
     Choose(1);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-    ASSERT_EQ(form->EthernetConnected, 1);
-    ASSERT_TRUE(form->ClientSocket1->Active());
-    ASSERT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
     sw.clearRecord();
+    return Completed([&] {
+      ASSERT_EQ(form->EthernetConnected, 1);
+      ASSERT_TRUE(form->ClientSocket1->Active());
+      ASSERT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+    });
   }
 
   // The window's records hold what sw reported.
@@ -221,10 +226,10 @@ class EthernetWindowTest : public SwitcherWindowTest {
   void ExpectChoicePutBackDuringRead(bool overTcp) {
     Clock::SetSpeedFactor(Speed);
     EmulatedSwitcher& com1 = Unit();
-    Start();
+    ASSERT_TRUE(Start());
     EmulatedSwitcher& tcp = OwnSwitcher();
     if (overTcp) {
-      ConnectTo(tcp);
+      ASSERT_TRUE(ConnectTo(tcp));
     } else {
       form->SearchForVextral1->trigger();
       ASSERT_TRUE(IsSerialConnected());
@@ -273,7 +278,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
 
 TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeStateOverTcp) {
   Clock::SetSpeedFactor(Speed);  // the serial search at start
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->MainPageControl->setActivePage(form->SetupTabSheet);
   Clock::SetSpeedFactor(TcpSpeed);
   EmulatedSwitcher& tcp = OwnSwitcher();
@@ -321,7 +326,7 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
 
 TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChangesNothing) {
   Clock::SetSpeedFactor(Speed);
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->MainPageControl->setActivePage(form->SetupTabSheet);
   EmulatedSwitcher& tcp = OwnSwitcher();
   TypeAddress(AddressOf(tcp));
@@ -345,7 +350,7 @@ TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChan
 TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232ChoiceSearches) {
   Clock::SetSpeedFactor(Speed);
   EmulatedSwitcher& com1 = Unit();
-  Start();
+  ASSERT_TRUE(Start());
   com1.clearRecord();
   form->IPAddrEdit->clear();
   int indexDuringMessage = -1;
@@ -383,7 +388,7 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
 // a lenient reading would make 0.0.0.0, this machine) is refused before any
 // connect. The file keeps the text as typed.
 TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressChangeRefusesIt) {
-  Start();
+  ASSERT_TRUE(Start());
   const RefusingLoopbackAddress nobody;
   ASSERT_TRUE(nobody.ok());
   for (const AddressCase& c : AddressCases(nobody.address())) {
@@ -416,7 +421,7 @@ TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressCha
 
 TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes) {
   Clock::SetSpeedFactor(Speed);
-  StartConnected();  // over RS-232: the change sends and does not reconnect
+  ASSERT_TRUE(StartConnected());  // over RS-232: the change sends and does not reconnect
   form->MainPageControl->setActivePage(form->SetupTabSheet);
   const RefusingLoopbackAddress nobody;  // reached by no connect
   ASSERT_TRUE(nobody.ok());
@@ -444,7 +449,7 @@ TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes
 // The watchdog ends a connect that never completes with its Ethernet text
 // (no link is up yet); the attempt is dropped, so it cannot complete later.
 TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEthernetMessage) {
-  Start();
+  ASSERT_TRUE(Start());
   FullListener unanswered;
   ASSERT_TRUE(unanswered.ok);
   TypeAddress(unanswered.address());
@@ -477,7 +482,7 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
 }
 
 TEST_F(EthernetWindowTest, AnIPSaveThatCannotBeWrittenIsReportedAndTheConnectGoesOn) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
   ASSERT_TRUE(QDir().mkdir("IPSave.ini"));
   TypeAddress(AddressOf(tcp));
@@ -524,7 +529,7 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
   emu::Faults silent;
   silent.silent = true;
   EmulatedSwitcher& tcp = OwnSwitcher(silent);
-  Start();
+  ASSERT_TRUE(Start());
   TypeAddress(AddressOf(tcp));
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(1);
@@ -549,9 +554,9 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
 }
 
 TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndNoAnsweredStaysAtEthernetWithoutAskingAgain) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(0);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
@@ -564,9 +569,9 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndNoAnsweredStaysAtEther
 TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheSerialLink) {
   Clock::SetSpeedFactor(Speed);
   EmulatedSwitcher& com1 = Unit();
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   com1.clearRecord();
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   Choose(0);
@@ -583,9 +588,9 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
 // RS-232, status queries over TCP.
 TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOverTcp) {
   EmulatedSwitcher& com1 = Unit();
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   Clock::SetSpeedFactor(Speed);  // the waits on the serial link from here on
   com1.clearRecord();
   form->COM11->trigger();
@@ -612,9 +617,9 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
 // ---- The transport's edge cases ----
 
 TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAMessage) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   tcp.setFaults(SwitcherWindowTest::Silent());
   RouteOneFromTwo();
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
@@ -626,9 +631,9 @@ TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAM
 // A command marked "no wait" is written and not awaited: the next exchange
 // drops its late answer, so it cannot pass for that exchange's reply.
 TEST_F(EthernetWindowTest, ACommandWithoutWaitIsSentAndItsLateAnswerDoesNoHarm) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   // Long enough that its prompt would end the next status reply.
   emu::Faults late;
   late.rawReplyFor["UPSYS"] = QByteArray(30, 'j') + "\r\n#";
@@ -664,9 +669,9 @@ TEST_F(EthernetWindowTest, StatusRepliesAreJoinedFromTheirPiecesAndEndOnlyAtARea
        }},
       {"leading bytes with prompts", [](emu::SwitcherState&, emu::Faults& f) { f.leading = "##\r\n#"; }},
   };
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tcp.with([&](emu::SwitcherProtocol& p) {
@@ -695,7 +700,7 @@ TEST_F(EthernetWindowTest, AReplyTrickledByteByByteAt2400BaudIsReadWhole) {
     for (int g = 0; g < 8; ++g) p.state.grouping.outputGroup[g] = static_cast<uint8_t>(g);
     p.state.grouping.inputs[7][15] = 7;
   });
-  Start();
+  ASSERT_TRUE(Start());
   TypeAddress(AddressOf(tcp));
   Choose(1);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
@@ -704,9 +709,9 @@ TEST_F(EthernetWindowTest, AReplyTrickledByteByByteAt2400BaudIsReadWhole) {
 }
 
 TEST_F(EthernetWindowTest, BytesAfterThePromptAreCopiedAndDoNoHarm) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   const QByteArray info = tcp.state().mainInfo();
   emu::Faults f;
   f.rawReplyFor["MINFOVX"] = Framed() + info + "\r\n#after the prompt";
@@ -722,7 +727,7 @@ TEST_F(EthernetWindowTest, BytesAfterThePromptAreCopiedAndDoNoHarm) {
 }
 
 TEST_F(EthernetWindowTest, AQueryWithTheSocketInactiveSendsNothingAndFailsAsTimedOut) {
-  Start();
+  ASSERT_TRUE(Start());
   form->EthernetConnected = 1;
   ASSERT_FALSE(form->ClientSocket1->Active());
   form->MainStatusBar->setSimpleText("before");
@@ -752,12 +757,12 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
   emu::Faults noPrompt;
   noPrompt.rawReplyFor["MINFOVX"] = Framed() + QByteArray(40, 'x');
   const Case cases[] = {{"endless", endless}, {"trickle", trickle}, {"late prompt", late}, {"no prompt", noPrompt}};
-  Start();
+  ASSERT_TRUE(Start());
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
     EmulatedSwitcher& tcp = OwnSwitcher();
-    ConnectTo(tcp);
+    ASSERT_TRUE(ConnectTo(tcp));
     // The last byte of the reported address stands where a prompt may end
     // the reply, so an address ending in 35 ("#") would end the endless one:
     // the switcher reports an address of the test's choosing, not the
@@ -800,9 +805,9 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
 // search, and choosing Ethernet connects again. A read's box names the link
 // it was meant for, also when the connection went away during it or before it.
 TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconnect) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   const auto before = form->Presets;
   emu::Faults gone;
   gone.hangUpOn = "OINFOVX";
@@ -856,9 +861,9 @@ TEST_F(EthernetWindowTest, AReadStopsAtAQueryWhoseReplyNeverEnds) {
   emu::Faults cut;
   cut.cutOffFor = {"OINFOVX"};
   const Case cases[] = {{"unanswered", unanswered}, {"cut off", cut}};
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tcp.setFaults(c.faults);
@@ -889,7 +894,7 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
     bool dies;  // else it closes the connection right after answering the route
   };
   const Case cases[] = {{"closes", false}, {"dies", true}};
-  Start();
+  ASSERT_TRUE(Start());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EmulatedSwitcher& tcp = OwnSwitcher();
@@ -897,7 +902,7 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
       p.state.routes[2] = {emu::None, 1};
       p.state.committed[2] = emu::None;
     });
-    ConnectTo(tcp);
+    ASSERT_TRUE(ConnectTo(tcp));
     emu::Faults gone;
     if (!c.dies) gone.hangUpOn = "RTEMP";
     tcp.setFaults(gone);
@@ -948,7 +953,7 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
 // step's recall does not go out, one box tells the operator, the sequence
 // stops and the window keeps what the switcher has.
 TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOneBox) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
   tcp.with([](emu::SwitcherProtocol& p) {
     for (int n = 0; n < 2; ++n) {
@@ -957,7 +962,7 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
       p.state.presets[n].routes[n] = {static_cast<uint8_t>(n + 8), 1};
     }
   });
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   form->MainPageControl->setActivePage(form->SequencingTabSheet);
   form->PresetSeqEnableCheckBoxes[0]->click();  // preset 1 for 3 s
   form->PresetSeqEnableCheckBoxes[1]->click();  // preset 2 for 3 s
@@ -990,9 +995,9 @@ TEST_F(EthernetWindowTest, AModeChoiceDuringAStatusReadOverRS232IsPutBack) { Exp
 // The window's close box, answered Yes: the connection is closed and the
 // program ends.
 TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgram) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   bool activeAtEnd = true;
   Process::SetEndHandler([&](int code) {
     endRequests.push_back(code);
@@ -1013,9 +1018,9 @@ TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgr
 // An address change after the switcher closed the connection never reaches
 // it: its box, and "IPSave.ini" keeps the address the switcher has.
 TEST_F(EthernetWindowTest, AnAddressChangeOverALostConnectionLeavesIPSaveAsItWas) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  ConnectTo(tcp);
+  ASSERT_TRUE(ConnectTo(tcp));
   const QByteArray saved = FileBytes("IPSave.ini");
   ASSERT_EQ(saved, QByteArray::fromStdString(tcp.address()) + '\0');
   tcp.die();
@@ -1029,10 +1034,10 @@ TEST_F(EthernetWindowTest, AnAddressChangeOverALostConnectionLeavesIPSaveAsItWas
 }
 
 TEST_F(EthernetWindowTest, AChangedAddressOverEthernetReconnectsToTheNewAddressAndReadsItsState) {
-  Start();
+  ASSERT_TRUE(Start());
   EmulatedSwitcher& before = OwnSwitcher();
   EmulatedSwitcher& after = OwnSwitcher();
-  ConnectTo(before);
+  ASSERT_TRUE(ConnectTo(before));
   after.clearRecord();
 
   TypeAddress(AddressOf(after));

@@ -56,7 +56,7 @@ class GroupingTest : public SwitcherWindowTest {
 }  // namespace
 
 TEST_F(GroupingTest, InputNeedsAnOutputFirstThenJoinsAndLeavesTheGroup) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->GroupInputButtons[4]->click();
   EXPECT_FALSE(form->OutputFirstLabel->isHidden());
   EXPECT_EQ(form->OutputFirstLabel->text(), "NEED TO SELECT OUTPUT FIRST");
@@ -87,7 +87,7 @@ TEST_F(GroupingTest, RemovingTheLastOutputRemovesTheGroupAnOtherOutputOnlyItself
     Fill(s.grouping, 4, {6}, {2, 3});
     Fill(s.grouping, 1, {2, 7}, {1});
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   ASSERT_TRUE(form->GroupExistCheckBoxes[3]->isChecked());
 
   ChooseGroup(4);
@@ -110,7 +110,7 @@ TEST_F(GroupingTest, RemovingTheLastOutputRemovesTheGroupAnOtherOutputOnlyItself
 }
 
 TEST_F(GroupingTest, RemoveAllAlwaysClearsAllAndRemoveGroupSkipsAnEmptyGroup) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->GroupingRemoveButton->click();
   EXPECT_EQ(Sent(), Lines{});
   form->GroupingRemoveAllButton->click();
@@ -143,7 +143,7 @@ TEST_F(GroupingTest, ButtonsHeldByAnotherGroupAreDisabled) {
     Fill(s.grouping, 3, {10}, {});
     s.grouping.inputs[2][11] = 2;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->GroupInputButtons[0]->click();  // group 1 has no output: the label shows
   ASSERT_FALSE(form->OutputFirstLabel->isHidden());
 
@@ -167,7 +167,7 @@ TEST_F(GroupingTest, ButtonsHeldByAnotherGroupAreDisabled) {
 // The inputs routing allows for a selected output, as the input buttons
 // show them.
 TEST_F(GroupingTest, RoutingAllowsTheGroupsInputsOrThoseNoGroupHolds) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Case {
     const char* name;
     std::function<void(GroupingRecord&)> grouping;
@@ -244,7 +244,7 @@ TEST_F(GroupingTest, BrokenGroupingFromTheSwitcherIsTakenAsItComes) {
     g.memberCount[7] = 4;
     g.reserved[0] = 0x5A;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const emu::Grouping received = Unit().state().grouping;
   EXPECT_EQ(std::memcmp(&received, &form->Grouping, sizeof received), 0);
   EXPECT_TRUE(form->GroupExistCheckBoxes[7]->isChecked());
@@ -286,7 +286,7 @@ TEST_F(GroupingTest, BrokenGroupingFromTheSwitcherIsTakenAsItComes) {
 // Group changes the switcher never gets are taken back in the window.
 TEST_F(GroupingTest, AGivenUpGroupChangeLeavesTheGroupsAsTheSwitcherHasThem) {
   Prepare([](emu::SwitcherState& s) { Fill(s.grouping, 2, {4}, {6}); });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   ChooseGroup(2);
   LoseUnitOn("GADD");
   form->GroupOutputButtons[6]->click();

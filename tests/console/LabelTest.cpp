@@ -15,22 +15,27 @@ using Lines = std::vector<std::string>;
 class LabelTest : public SwitcherWindowTest {
  protected:
   // The program connected, on the Labeling page, the window active so that
-  // the focus moves as the operator sees it.
-  void StartOnLabelingPage() {
-    StartConnected();
-    form->MainPageControl->tabBar()->setCurrentIndex(form->MainPageControl->indexOf(form->LabelTabSheet));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // the focus moves as the operator sees it. False when it did not get there.
+  [[nodiscard]] bool StartOnLabelingPage() {
+    return Completed([&] {
+      ASSERT_TRUE(StartConnected());
+      form->MainPageControl->tabBar()->setCurrentIndex(form->MainPageControl->indexOf(form->LabelTabSheet));
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    });
   }
 
   // Clicks into the edit, selects what it holds and types text over it,
-  // character by character as keys with that text.
-  static void TypeInto(TEdit* edit, const QString& text) {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    ASSERT_TRUE(edit->hasFocus());
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    TypeText(edit, text);
+  // character by character as keys with that text; false when the click
+  // did not give the edit the focus.
+  [[nodiscard]] static bool TypeInto(TEdit* edit, const QString& text) {
+    return Completed([&] {
+      QTest::mouseClick(edit, Qt::LeftButton);
+      ASSERT_TRUE(edit->hasFocus());
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(edit, Qt::Key_Delete);
+      TypeText(edit, text);
+    });
   }
   static void PressEnter(TEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }
 
@@ -40,7 +45,7 @@ class LabelTest : public SwitcherWindowTest {
 }  // namespace
 
 TEST_F(LabelTest, ANameReachesItsCaptionsWhenItsEditIsLeft) {
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   struct Case {
     const char* family;
     TEdit* edit;
@@ -110,7 +115,7 @@ TEST_F(LabelTest, ANameReachesItsCaptionsWhenItsEditIsLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.family);
-    TypeInto(c.edit, c.typed);
+    ASSERT_TRUE(TypeInto(c.edit, c.typed));
     EXPECT_EQ(c.edit->text(), c.typed);
     // Still in the edit: the captions show the name they had.
     EXPECT_EQ(c.captions[0]->text(), c.before);
@@ -123,9 +128,9 @@ TEST_F(LabelTest, ANameReachesItsCaptionsWhenItsEditIsLeft) {
 }
 
 TEST_F(LabelTest, ASeventhCharacterIsRefusedAndSixAreShownWhole) {
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   TEdit* edit = form->PresetLabelEdits[0];
-  TypeInto(edit, "Sunset1");
+  ASSERT_TRUE(TypeInto(edit, "Sunset1"));
   EXPECT_EQ(edit->text(), "Sunset");
   form->PresetLabelEdits[1]->setFocus();  // leaving by a click elsewhere applies too
   EXPECT_EQ(form->PresetButtons[0]->text(), "Sunset");
@@ -135,9 +140,9 @@ TEST_F(LabelTest, ASeventhCharacterIsRefusedAndSixAreShownWhole) {
 // Names are kept in Windows-1252: what it holds is typed and shown as it
 // is, a character it cannot hold is refused by the edit as the seventh is.
 TEST_F(LabelTest, TheEditTakesOnlyCharactersOfTheNamesCodePage) {
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   TEdit* edit = form->InputLabelEdits[4];
-  TypeInto(edit, QString::fromUtf8("Caf\u00e9\u20ac\u0100\u4e2d\U0001F600x"));
+  ASSERT_TRUE(TypeInto(edit, QString::fromUtf8("Caf\u00e9\u20ac\u0100\u4e2d\U0001F600x")));
   EXPECT_EQ(edit->text(), QString::fromUtf8("Caf\u00e9\u20acx"));
   PressEnter(edit);
   EXPECT_EQ(form->InputButtons[4]->text(), QString::fromUtf8("Caf\u00e9\u20acx"));
@@ -147,7 +152,7 @@ TEST_F(LabelTest, TheEditTakesOnlyCharactersOfTheNamesCodePage) {
 // A paste goes in whole or not at all: one character that a name cannot
 // hold refuses it, NUL (which would end the name in its file) as any other.
 TEST_F(LabelTest, APasteWithACharacterANameCannotHoldIsRefusedWhole) {
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   struct Case {
     const char* what;
     QString pasted;
@@ -161,7 +166,7 @@ TEST_F(LabelTest, APasteWithACharacterANameCannotHoldIsRefusedWhole) {
   TEdit* edit = form->OutputLabelEdits[2];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TypeInto(edit, "x");
+    ASSERT_TRUE(TypeInto(edit, "x"));
     QGuiApplication::clipboard()->setText(c.pasted);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), c.name);
@@ -173,7 +178,7 @@ TEST_F(LabelTest, APasteWithACharacterANameCannotHoldIsRefusedWhole) {
 }
 
 TEST_F(LabelTest, EnterHandsTheFocusOnAcrossTheFourKindsAndAppliesEachName) {
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   struct Step {
     TEdit* from;
     TEdit* to;
@@ -189,7 +194,7 @@ TEST_F(LabelTest, EnterHandsTheFocusOnAcrossTheFourKindsAndAppliesEachName) {
   const QString typed[] = {"In16x", "Out16x", "G8x", "P8x"};
   for (size_t k = 0; k < std::size(steps); ++k) {
     SCOPED_TRACE(k);
-    TypeInto(steps[k].from, typed[k]);
+    ASSERT_TRUE(TypeInto(steps[k].from, typed[k]));
     PressEnter(steps[k].from);
     EXPECT_TRUE(steps[k].to->hasFocus());
     EXPECT_EQ(steps[k].caption->text(), steps[k].shown);
@@ -204,14 +209,14 @@ TEST_F(LabelTest, EnterHandsTheFocusOnAcrossTheFourKindsAndAppliesEachName) {
 // name is applied as anywhere else.
 TEST_F(LabelTest, OnAnEightByEightModelEnterSkipsTheEditsTheModelLacks) {
   Prepare([](emu::SwitcherState& s) { s.modelCode = 10; });
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   ASSERT_FALSE(form->InputLabelEdits[8]->isEnabled());
-  TypeInto(form->InputLabelEdits[7], "Cam8");
+  ASSERT_TRUE(TypeInto(form->InputLabelEdits[7], "Cam8"));
   PressEnter(form->InputLabelEdits[7]);
   EXPECT_TRUE(form->OutputLabelEdits[0]->hasFocus());
   EXPECT_EQ(form->InputButtons[7]->text(), "Cam8");
 
-  TypeInto(form->OutputLabelEdits[7], "Mon8");
+  ASSERT_TRUE(TypeInto(form->OutputLabelEdits[7], "Mon8"));
   PressEnter(form->OutputLabelEdits[7]);
   EXPECT_TRUE(form->GroupLabelEdits[0]->hasFocus());
   EXPECT_EQ(form->GroupOutputButtons[7]->text(), "Mon8");
@@ -224,7 +229,7 @@ TEST_F(LabelTest, OnAnEightByEightModelEnterSkipsTheEditsTheModelLacks) {
 }
 
 TEST_F(LabelTest, EachResetButtonTouchesOnlyItsOwnKind) {
-  StartOnLabelingPage();
+  ASSERT_TRUE(StartOnLabelingPage());
   // Every name renamed and applied first: kind letter and number.
   const auto renameAll = [&] {
     for (int k = 0; k < 16; ++k) {

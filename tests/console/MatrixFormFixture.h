@@ -15,6 +15,7 @@
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "Process.h"
+#include "SetUpSteps.h"
 #include "TApdComPort.h"
 #include "TestResponder.h"
 
@@ -60,13 +61,16 @@ class MatrixFormTest : public ::testing::Test {
   }
 
   // Shows the main window as at start and answers No to the connect
-  // question; the boxes of that start are taken.
-  void ShowWithoutConnecting() {
+  // question; the boxes of that start are taken. False when it showed
+  // other boxes.
+  [[nodiscard]] bool ShowWithoutConnecting() {
     TestResponder::instance().answerNext(Dialogs::Answer::No);
     form->show();
     const auto boxes = TestResponder::instance().takeBoxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[2].text, "Error! Unable to open IPSave.ini file.");
+    return Completed([&] {
+      ASSERT_EQ(boxes.size(), 3u);
+      EXPECT_EQ(boxes[2].text, "Error! Unable to open IPSave.ini file.");
+    });
   }
 
   QTemporaryDir workDir;

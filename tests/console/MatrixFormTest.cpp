@@ -205,7 +205,7 @@ TEST_F(MatrixFormTest, PagesAndPresetBoxStartAsDesigned) {
 // Typed into, each editor keeps as many characters as its record holds;
 // a step row's edits take nothing until its row is enabled.
 TEST_F(MatrixFormTest, EditorsKeepAsManyTypedCharactersAsTheirRecordsHold) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   // Typed over the edit's whole text.
   const auto typed = [](TEdit* edit, const QString& text) {
     edit->selectAll();
@@ -269,7 +269,7 @@ TEST_F(MatrixFormTest, MenusAndComponentsStartAsDesigned) {
 }
 
 TEST_F(MatrixFormTest, ClientAreaIs735By529) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   EXPECT_EQ(form->width(), 735);
   EXPECT_EQ(form->centralWidget()->width(), 735);
   EXPECT_EQ(form->centralWidget()->height() + form->MainStatusBar->height(), 529);
@@ -277,7 +277,7 @@ TEST_F(MatrixFormTest, ClientAreaIs735By529) {
 }
 
 TEST_F(MatrixFormTest, PageChangeShowsThePresetBoxOnlyBesideRoutingAndSequencing) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   EXPECT_TRUE(form->PresetsGroupBox->isVisible());
   ChoosePage(*form, form->LabelTabSheet);
   EXPECT_FALSE(form->PresetsGroupBox->isVisible());
@@ -297,7 +297,7 @@ TEST_F(MatrixFormTest, PageChangeShowsThePresetBoxOnlyBesideRoutingAndSequencing
 }
 
 TEST_F(MatrixFormTest, ExitAsksAndNoKeepsTheProgramAndItsState) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   form->RouteTable[2] = {4, 0};
   form->SelectedOutput = 2;
   const RouteTableRecord routes = form->RouteTable;
@@ -319,7 +319,7 @@ TEST_F(MatrixFormTest, ExitAsksAndNoKeepsTheProgramAndItsState) {
 }
 
 TEST_F(MatrixFormTest, ExitWithYesClosesTheWindow) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   form->Exit1->trigger();
   EXPECT_EQ(TestResponder::instance().takeBoxes().size(), 1u);
@@ -355,7 +355,7 @@ TEST_F(MatrixFormTest, ProgressWindowStartsHiddenWithItsTexts) {
 // fonts that Linux has for the ones the form names. A picture of each page
 // is kept in the build tree for a person to look at.
 TEST_F(MatrixFormTest, EveryCaptionOnEveryPageShowsWhole) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
   for (int k = 0; k < form->MainPageControl->count(); ++k) {
     QWidget* page = form->MainPageControl->widget(k);

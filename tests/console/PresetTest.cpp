@@ -13,8 +13,9 @@ class PresetTest : public PresetWindowTest {};
 class PresetLinkLossTest : public PresetWindowTest {
  protected:
   // Preset 3 saved while output 2 is pending; the line named is lost.
-  void SaveLosing(const char* line) {
-    StartConnected();
+  // False when the start did not get there.
+  [[nodiscard]] bool SaveLosing(const char* line) {
+    if (!StartConnected()) return false;
     Route(2, 5);
     Sent();
     LoseUnitOn(line);
@@ -28,6 +29,7 @@ class PresetLinkLossTest : public PresetWindowTest {
     EXPECT_FALSE(form->PresetsPageControl->isHidden());
     EXPECT_TRUE(form->PresetSaveCancelButton->isEnabled());
     EXPECT_FALSE(form->PresetsRecallButton->isEnabled());
+    return true;
   }
 };
 
@@ -38,7 +40,7 @@ using Lines = std::vector<std::string>;
 }  // namespace
 
 TEST_F(PresetTest, AtStartNoPresetIsUsedSoRecallEnablesNoneAndSaveAll) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   ExpectBoxIdle();
 
   form->PresetsRecallButton->click();
@@ -66,7 +68,7 @@ TEST_F(PresetTest, RecallModeEnablesExactlyTheUsedPresets) {
     SetUnitPreset(s, 2, {}, 0);
     SetUnitPreset(s, 7, {}, 0);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->PresetsRecallButton->click();
   for (int p = 0; p < 8; ++p) EXPECT_EQ(form->PresetButtons[p]->isEnabled(), p == 1 || p == 6) << p + 1;
   form->PresetRecallCancelButton->click();
@@ -87,7 +89,7 @@ TEST_F(PresetTest, SaveStoresTheStateSendsTakeThenPrstAndMovesCurrent) {
     SetUnitPreset(s, 5, {{1, 2}}, 0x0002);
     s.presets[4].current = 1;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
 
   Save(3);
   EXPECT_EQ(Sent(), (Lines{"TAKE 1", "PRST 3"}));
@@ -122,7 +124,7 @@ TEST_F(PresetTest, AnEightOutputSaveStoresSixteenRoutesAndEightMaskBits) {
     s.routes[9] = {11, 1};
     s.committed[9] = 11;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Prepare([](emu::SwitcherState& s) {
     s.modelCode = 10;
     s.reclockerMask = 0x0001;  // an 8 x 8 unit has no reclocker 10
@@ -146,7 +148,7 @@ TEST_F(PresetTest, PreviewSendsNothingShowsThePresetPendingAndConfirmSendsRprstO
     s.committed[0] = 0;
     SetUnitPreset(s, 5, {{1, 3}, {3, 7}, {16, 16}}, 0x0005, 2, 3, 7);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
 
   Preview(5);
   EXPECT_EQ(Sent(), Lines{});
@@ -190,7 +192,7 @@ TEST_F(PresetTest, CancelAfterTwoPreviewsBringsBackTheStateBeforeTheFirst) {
     SetUnitPreset(s, 2, {{1, 1}, {2, 1}}, 0x0001, 4, 2, 1);
     SetUnitPreset(s, 6, {{1, 9}, {3, 10}}, 0x0004, 3, 1, 9);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(2, 12);
   EXPECT_EQ(Sent(), Lines{"RTEMP 2 12"});
   const RouteTableRecord routes = form->RouteTable;
@@ -232,7 +234,7 @@ TEST_F(PresetTest, CancelInRecallModeBeforeAnyPresetButtonChangesNothing) {
     s.reclockerMask = 0x0010;
     SetUnitPreset(s, 1, {{1, 5}}, 0xFFFF);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(3, 4);
   Sent();
   const RouteTableRecord routes = form->RouteTable;
@@ -286,7 +288,7 @@ TEST_P(PresetWayOutTest, EndsAPendingPreviewAsConfirmOrCancel) {
     s.committed[1] = 2;
     SetUnitPreset(s, 4, {{1, 8}, {2, 5}}, 0x0001);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   if (c.previewOnSequencingPage) ChoosePage(form->SequencingTabSheet);
   Preview(4);
   ASSERT_EQ(Sent(), Lines{});
@@ -314,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, PresetWayOutTest, ::testing::ValuesIn(WaysOut)
 // So the input buttons route nothing until the preview is ended.
 TEST_F(PresetTest, DuringAPreviewTheRoutingPageSendsNothingAndChangesNoRoute) {
   Prepare([](emu::SwitcherState& s) { SetUnitPreset(s, 3, {{1, 2}, {5, 6}}, 0); });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(5, 9);
   EXPECT_EQ(Sent(), Lines{"RTEMP 5 9"});
 
@@ -367,7 +369,7 @@ TEST_F(PresetTest, PresetRecordsWithOutOfRangeRoutesAndGroupsAreHandledSafely) {
     }
     for (int o = 0; o < 16; ++o) g.outputGroup[o] = static_cast<uint8_t>(8 + 30 * o);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->OutputButtons[0]->click();
   Preview(1);
   form->PresetRecallCancelButton->click();
@@ -388,7 +390,7 @@ TEST_F(PresetTest, ADirectRecallOnAnEightOutputModelSendsRprstThenOneRclockPerOu
     s.reclockerMask = 0x0080;
     SetUnitPreset(s, 4, {{1, 3}, {8, 2}, {12, 5}}, 0x0005);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   ChoosePage(form->SequencingTabSheet);
   form->PresetSeqEnableCheckBox1->click();
   TypeInto(form->PresetSeqEdit1, "4");
@@ -417,7 +419,7 @@ TEST_F(PresetLinkLossTest, AGivenUpConfirmCommitsNothingAndTakesThePreviewBack) 
     s.committed[0] = 0;
     SetUnitPreset(s, 4, {{1, 6}, {2, 7}}, 0x0002, 1, 2, 7);
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   LoseUnitOn("RPRST");
   for (QPushButton* end :
        {static_cast<QPushButton*>(form->PresetRecallConfirmButton), static_cast<QPushButton*>(form->TakeButton)}) {
@@ -438,9 +440,9 @@ TEST_F(PresetLinkLossTest, AGivenUpConfirmCommitsNothingAndTakesThePreviewBack) 
   EXPECT_EQ(Sent(), Lines{"RPRST 4 1"});
 }
 
-TEST_F(PresetLinkLossTest, ASaveWhoseTakeIsGivenUpMarksNothingAndSendsNoPrst) { SaveLosing("TAKE"); }
+TEST_F(PresetLinkLossTest, ASaveWhoseTakeIsGivenUpMarksNothingAndSendsNoPrst) { ASSERT_TRUE(SaveLosing("TAKE")); }
 
 TEST_F(PresetLinkLossTest, ASaveWhosePrstIsGivenUpMarksNothing) {
-  SaveLosing("PRST");
+  ASSERT_TRUE(SaveLosing("PRST"));
   EXPECT_EQ(form->VideoLabels[1]->color(), clLime);  // the Take went through
 }

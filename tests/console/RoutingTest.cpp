@@ -51,7 +51,7 @@ TEST_F(RoutingTest, OneOutputThroughPendingRouteBackToCommittedInputAndDisconnec
     s.routes[1] = {3, 1};
     s.committed[1] = 3;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
 
   form->InputButtons[6]->click();  // no output selected yet
   EXPECT_EQ(Sent(), Lines{});
@@ -105,7 +105,7 @@ TEST_F(RoutingTest, WithdrawingOnePendingRouteKeepsTheOthersPendingAtTheSwitcher
       s.committed[output] = static_cast<uint8_t>(input);
     }
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(1, 3);
   Route(3, 7);  // its committed input: pending disconnect
   Route(2, 9);
@@ -128,7 +128,7 @@ TEST_F(RoutingTest, WithdrawingOnePendingRouteKeepsTheOthersPendingAtTheSwitcher
 }
 
 TEST_F(RoutingTest, TakeAlwaysSendsAndCancelSendsOnlyWhenSomethingWasPending) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->TakeButton->click();
   EXPECT_EQ(Sent(), Lines{"TAKE 1"});
   EXPECT_FALSE(form->ApdStatusLight1->lit());
@@ -147,7 +147,7 @@ TEST_F(RoutingTest, TakeAlwaysSendsAndCancelSendsOnlyWhenSomethingWasPending) {
 }
 
 TEST_F(RoutingTest, ReturningToVideoSwitchingCancelsPendingRoutes) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const auto leaveAndReturn = [&] {
     ChoosePage(form->LabelTabSheet);
     EXPECT_EQ(Sent(), Lines{});
@@ -172,7 +172,7 @@ TEST_F(RoutingTest, ClearAllDropsPendingRoutesFirstThenClears) {
     s.routes[0] = {5, 1};
     s.committed[0] = 5;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(2, 3);
   Route(7, 8);
   Sent();
@@ -197,7 +197,7 @@ TEST_F(RoutingTest, ClearAllDropsPendingRoutesFirstThenClears) {
 // setting it runs its handler inside Clear All's guard, so no RCLOCK goes out.
 TEST_F(RoutingTest, ClearAllPutsAReclockerBoxOutOfStepBackWithoutSwitchingIt) {
   Prepare([](emu::SwitcherState& s) { s.reclockerMask = 1u << 2; });  // output 3 on
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   QCheckBox* on = form->ReclockerCheckBoxes[2];
   QCheckBox* off = form->ReclockerCheckBoxes[6];
   ASSERT_TRUE(on->isChecked());
@@ -227,7 +227,7 @@ TEST_F(RoutingTest, ClearAllPutsAReclockerBoxOutOfStepBackWithoutSwitchingIt) {
 // The program sets a box when the state changes under it; that runs the
 // box's handler as a click would, and the guards decide what it sends.
 TEST_F(RoutingTest, AReclockerBoxTheProgramSetsSendsItsStateOnlyOutsideTheGuards) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->ReclockerOn[4] = 1;
   ShowOutputReclock(4);
   EXPECT_TRUE(form->ReclockerCheckBoxes[4]->isChecked());
@@ -245,7 +245,7 @@ TEST_F(RoutingTest, AReclockerBoxTheProgramSetsSendsItsStateOnlyOutsideTheGuards
 
 TEST_F(RoutingTest, EightByEightModelLeavesEntriesNineToSixteenAlone) {
   Prepare([](emu::SwitcherState& s) { s.modelCode = 10; });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   ASSERT_EQ(form->NumOutputs, 8);
   // What an earlier 16 x 16 state left in the upper entries.
   for (int o = 8; o < 16; ++o) {
@@ -271,7 +271,7 @@ TEST_F(RoutingTest, EightByEightModelLeavesEntriesNineToSixteenAlone) {
 }
 
 TEST_F(RoutingTest, ReclockerBoxSwitchesItsOutputUnlessAGuardIsHeld) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const uint16_t mask = form->MatrixInfo.ReclockerMask;
   QCheckBox* box = form->ReclockerCheckBoxes[4];
   ASSERT_FALSE(box->isChecked());
@@ -303,7 +303,7 @@ TEST_F(RoutingTest, ReclockerBoxSwitchesItsOutputUnlessAGuardIsHeld) {
 // Take and Cancel hold no guard but wait for no other operation: while one
 // holds Busy they are ignored.
 TEST_F(RoutingTest, TakeAndCancelAreIgnoredWhileAnotherOperationHoldsTheLink) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(3, 4);
   Sent();
   form->Busy = 1;
@@ -320,7 +320,7 @@ TEST_F(RoutingTest, TakeAndCancelAreIgnoredWhileAnotherOperationHoldsTheLink) {
 // During a preset preview Take and Cancel end the preview instead: neither
 // "TAKE 1" nor "TAKE 0" goes out.
 TEST_F(RoutingTest, TakeAndCancelLeaveAPresetPreviewToThePresetBox) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(3, 4);
   Sent();
   for (QPushButton* button : {form->CancelTakeButton, form->TakeButton}) {
@@ -332,7 +332,7 @@ TEST_F(RoutingTest, TakeAndCancelLeaveAPresetPreviewToThePresetBox) {
 }
 
 TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(5, 6);
   Sent();
   bool clicked = false;
@@ -353,7 +353,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
 }
 
 TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Clock::SetSpeedFactor(20);
   Unit().setFaults([] {
     emu::Faults f;
@@ -392,7 +392,7 @@ TEST_F(RoutingTest, VideoLabelsAreDrawnInTheColoursOfTheirRouteStates) {
       s.committed[output] = static_cast<uint8_t>(input);
     }
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(6, 2);
   Route(4, 1);  // its committed input again: a pending disconnect
   const QImage page = form->grab().toImage();
@@ -426,7 +426,7 @@ TEST_F(RoutingTest, TheWindowDrawsTheStateColoursExactly) {
     s.routes[0] = {2, 1};
     s.committed[0] = 2;
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(6, 2);
   form->OutputButtons[0]->click();
   const auto drawn = [](QWidget* w) { return DrawnColour(w).name().toStdString(); };
@@ -449,7 +449,7 @@ TEST_F(RoutingTest, AfterAReadNoLabelCutsWhatTheUnitFilledIn) {
     s.firmware = "V10.27";  // the longest version the label shows
     for (uint8_t o = 0; o < 16; ++o) s.routes[o] = {static_cast<uint8_t>(15 - o), 1};
   });
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   EXPECT_EQ(ClippedLabels(form.get()), std::vector<std::string>{});
   EXPECT_EQ(ClippedLabels(InfoForm), std::vector<std::string>{});
 }
@@ -463,7 +463,7 @@ const QString Recovery =
 // After the switcher's port hangs up, every command goes to the recovery box
 // and what was never sent is not shown as done.
 TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDone) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(3, 5);  // pending at the switcher
   EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
   emu::Faults gone;
@@ -524,7 +524,7 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
 // further: the recovery's box is the read's one box, and the route stays
 // pending as the switcher has it.
 TEST_F(RoutingTest, AReadWhoseCancelOfPendingRoutesIsGivenUpGoesNoFurther) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(3, 5);
   EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
   LoseUnitOn("TAKE");
@@ -541,7 +541,7 @@ TEST_F(RoutingTest, AReadWhoseCancelOfPendingRoutesIsGivenUpGoesNoFurther) {
 // gets: the window keeps what the switcher has, and an action stops at its
 // first lost line.
 TEST_F(RoutingTest, GivenUpCancelClearAllAndReclockerLeaveTheWindowAsTheSwitcherHasIt) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Route(3, 5);
   EXPECT_EQ(Sent(), (Lines{"RTEMP 3 5"}));
   LoseUnitOn("TAKE");

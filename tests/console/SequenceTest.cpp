@@ -47,20 +47,23 @@ class SequenceTest : public PresetWindowTest {
   }
 
   // The program started on the Sequencing page with the clock sped up; each
-  // tick's end is recorded with the interval it leaves.
-  void StartOnSequencingPage(double speed = SequenceSpeed) {
-    StartConnected();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    ChoosePage(form->SequencingTabSheet);
-    Clock::SetSpeedFactor(speed);
-    QObject::connect(form->PresetSeqTimer, &TTimer::OnTimer, [this] {
-      tickEnds.push_back(Clock::NowMs());
-      handlerEnd = std::chrono::steady_clock::now();
-      tickIntervals.push_back(form->PresetSeqTimer->enabled() ? form->PresetSeqTimer->interval() : 0);
-      // The test's timer that ran with the dwell just ended.
-      if (!referenceFires.empty()) referenceOfTick = referenceFires.size() - 1;
-      StartReference();
+  // tick's end is recorded with the interval it leaves. False when the
+  // start did not get there.
+  [[nodiscard]] bool StartOnSequencingPage(double speed = SequenceSpeed) {
+    return Completed([&] {
+      ASSERT_TRUE(StartConnected());
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      ChoosePage(form->SequencingTabSheet);
+      Clock::SetSpeedFactor(speed);
+      QObject::connect(form->PresetSeqTimer, &TTimer::OnTimer, [this] {
+        tickEnds.push_back(Clock::NowMs());
+        handlerEnd = std::chrono::steady_clock::now();
+        tickIntervals.push_back(form->PresetSeqTimer->enabled() ? form->PresetSeqTimer->interval() : 0);
+        // The test's timer that ran with the dwell just ended.
+        if (!referenceFires.empty()) referenceOfTick = referenceFires.size() - 1;
+        StartReference();
+      });
     });
   }
 
@@ -89,14 +92,16 @@ class SequenceTest : public PresetWindowTest {
 
   // The program started with every preset used and a sequence running over
   // step 1 (preset 1) and step 2 (preset 2), each held for delay seconds;
-  // the lines of its first recall are forgotten.
-  void RunStepsOneAndTwo(const char* delay, double speed = SequenceSpeed) {
+  // the lines of its first recall are forgotten. False when the start did
+  // not get there.
+  [[nodiscard]] bool RunStepsOneAndTwo(const char* delay, double speed = SequenceSpeed) {
     PrepareUsedPresets();
-    StartOnSequencingPage(speed);
+    if (!StartOnSequencingPage(speed)) return false;
     EnableStep(1, "1", delay);
     EnableStep(2, "2", delay);
     ClickStart();
     Sent();
+    return true;
   }
 
   // The lines of one direct recall of preset n on a 16-output unit.
@@ -203,7 +208,7 @@ class SequenceTest : public PresetWindowTest {
 
 TEST_F(SequenceTest, StartWithNoStepCheckedShowsItsMessageAndChangesNothing) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   ClickStart();
   ExpectOneBox(NoneEnabled);
   ExpectRunning(false);
@@ -213,7 +218,7 @@ TEST_F(SequenceTest, StartWithNoStepCheckedShowsItsMessageAndChangesNothing) {
 }
 
 TEST_F(SequenceTest, EnableBoxesEnableTheirRowsEditsAndDisabledRowsKeepTheirTexts) {
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   for (int n = 1; n <= 8; ++n) {
     EXPECT_FALSE(form->PresetSeqEdits[n - 1]->isEnabled());
     EXPECT_EQ(form->PresetSeqEdits[n - 1]->text(), QString::number(n));
@@ -235,7 +240,7 @@ TEST_F(SequenceTest, EnableBoxesEnableTheirRowsEditsAndDisabledRowsKeepTheirText
 // Steps 3 and 6: preset 2 for 3 s and preset 7 for 6 s, in turn.
 TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   PrepareUsedPresets();
-  StartOnSequencingPage(TimedSequenceSpeed);
+  ASSERT_TRUE(StartOnSequencingPage(TimedSequenceSpeed));
   EnableStep(3, "2", "3");
   EnableStep(6, "7", "6");
   ClickStart();
@@ -269,7 +274,7 @@ TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
 // Stop in the middle of step 6's 10 s: nothing more is recalled.
 TEST_F(SequenceTest, StopDuringADwellEndsTheSequenceAndTheLastStepStaysLit) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(3, "2", "5");
   EnableStep(6, "7", "10");
   ClickStart();
@@ -288,7 +293,7 @@ TEST_F(SequenceTest, StopDuringADwellEndsTheSequenceAndTheLastStepStaysLit) {
 
 TEST_F(SequenceTest, TheSamePresetInTwoStepsIsRecalledAtEach) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(1, "4", "3");
   EnableStep(8, "4", "3");
   ClickStart();
@@ -302,7 +307,7 @@ TEST_F(SequenceTest, TheSamePresetInTwoStepsIsRecalledAtEach) {
 
 TEST_F(SequenceTest, OneEnabledStepIsRecalledOnceAndThenHoldsUntilStop) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(5, "3", "3");
   ClickStart();
   EXPECT_EQ(Sent(), RecallLines(3));
@@ -321,7 +326,7 @@ TEST_F(SequenceTest, OneEnabledStepIsRecalledOnceAndThenHoldsUntilStop) {
 
 // The texts typed into a step's edits, checked when the focus leaves.
 TEST_F(SequenceTest, PresetAndDelayEditsAcceptOnlyNumbersWithinTheirLimits) {
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   form->PresetSeqEnableCheckBoxes[0]->click();
   const QString presetLimits = "Error! Preset number out of limits (1-8)";
   const QString delayLimits = "Error! Delay number out of limits (3-9999)";
@@ -379,7 +384,7 @@ TEST_F(SequenceTest, PresetAndDelayEditsAcceptOnlyNumbersWithinTheirLimits) {
 
 TEST_F(SequenceTest, AnInvalidDelayInStepTwoFocusesItsEditAndStartsNothing) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(1, "1", "4");
   EnableStep(2, "2", "2");
   ClickStart();
@@ -394,7 +399,7 @@ TEST_F(SequenceTest, AnInvalidDelayInStepTwoFocusesItsEditAndStartsNothing) {
 
 TEST_F(SequenceTest, AStepWithAnEmptyPresetEndsStartWithItsMessage) {
   PrepareUsedPresets({3});
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(1, "2", "3");
   EnableStep(4, "3", "3");
   EnableStep(6, "1", "3");
@@ -409,7 +414,7 @@ TEST_F(SequenceTest, AStepWithAnEmptyPresetEndsStartWithItsMessage) {
 
 TEST_F(SequenceTest, StopThenStartBeginsAgainFromTheFirstEnabledStep) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(3, "2", "3");
   EnableStep(6, "7", "3");
   EnableStep(7, "5", "3");
@@ -429,7 +434,7 @@ TEST_F(SequenceTest, StopThenStartBeginsAgainFromTheFirstEnabledStep) {
 // preset: the run is stopped first, so the failed check leaves no timer
 // running over a half-rebuilt table, and the focus can go to the edit.
 TEST_F(SequenceTest, StartDuringARunStopsItBeforeItsChecks) {
-  RunStepsOneAndTwo("9999");
+  ASSERT_TRUE(RunStepsOneAndTwo("9999"));
   Prepare([](emu::SwitcherState& s) { s.presets[1] = emu::Preset{}; });
   form->ReadfromVextrals1->trigger();
   Sent();
@@ -453,7 +458,7 @@ TEST_F(SequenceTest, StartDuringARunStopsItBeforeItsChecks) {
 // A step that falls due while a preview is pending ends the preview as its
 // Cancel would, without re-sending reclockers that the recall sends anyway.
 TEST_F(SequenceTest, AStepDueDuringAPreviewEndsThePreviewFirst) {
-  RunStepsOneAndTwo("3");
+  ASSERT_TRUE(RunStepsOneAndTwo("3"));
   Preview(5);
   ASSERT_EQ(form->PresetRecallPending, 1);
   EXPECT_EQ(NextRecall(), RecallLines(2));
@@ -465,7 +470,7 @@ TEST_F(SequenceTest, AStepDueDuringAPreviewEndsThePreviewFirst) {
 // A tick that falls due during a serial status read waits for the read to
 // end: no line of its recall comes between a query and its reply.
 TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
-  RunStepsOneAndTwo("3", TimedSequenceSpeed);
+  ASSERT_TRUE(RunStepsOneAndTwo("3", TimedSequenceSpeed));
   emu::Faults slow;
   // About a second of replies, each well within its wait on the sped-up clock.
   slow.baud = 19200;
@@ -499,7 +504,7 @@ TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
 // recall would come between a query and its reply.
 TEST_F(SequenceTest, StartDuringAStatusReadDoesNothing) {
   PrepareUsedPresets();
-  StartOnSequencingPage();
+  ASSERT_TRUE(StartOnSequencingPage());
   EnableStep(1, "1", "3");
   bool clicked = false;
   WhileBusy([&] {
@@ -527,14 +532,16 @@ class SequenceLinkLossTest : public SequenceTest {
 
   // A run over steps 1 and 2 whose link is lost by faults while step 2 is
   // recalled; returns once the sequence has stopped, or after a bound.
-  void LoseLinkAtStepTwo(const emu::Faults& faults, double speed = SequenceSpeed) {
-    RunStepsOneAndTwo("3");
+  // False when the run did not start.
+  [[nodiscard]] bool LoseLinkAtStepTwo(const emu::Faults& faults, double speed = SequenceSpeed) {
+    if (!RunStepsOneAndTwo("3")) return false;
     Clock::SetSpeedFactor(speed);
     TestResponder::instance().takeBoxes();
     Unit().setFaults(faults);
     QElapsedTimer waited;
     waited.start();
     while (form->PresetSeqApdStatusLight->lit() && waited.elapsed() < 20000) RunLoop(5);
+    return true;
   }
 
   // The sequence stopped at step 2 after one retry box; three dwells later
@@ -567,7 +574,7 @@ class SequenceLinkLossTest : public SequenceTest {
 TEST_F(SequenceLinkLossTest, ALostRecallStopsTheSequenceWithTheWindowStillAtTheStepBefore) {
   emu::Faults gone;
   gone.hangUpBefore = "RPRST";
-  LoseLinkAtStepTwo(gone);
+  ASSERT_TRUE(LoseLinkAtStepTwo(gone));
   ExpectStoppedAfterOneRetry();
   EXPECT_EQ(LitLabel(), 1);
   ExpectWindowMatchesUnit();
@@ -581,7 +588,7 @@ TEST_F(SequenceLinkLossTest, ALostRecallStopsTheSequenceWithTheWindowStillAtTheS
 TEST_F(SequenceLinkLossTest, ALostReclockerLineEndsTheRecallAndStopsTheSequence) {
   emu::Faults gone;
   gone.hangUpBefore = "RCLOCK";
-  LoseLinkAtStepTwo(gone);
+  ASSERT_TRUE(LoseLinkAtStepTwo(gone));
   EXPECT_EQ(Unit().lines().size(), 2u);  // RPRST 2 0, RCLOCK 1 0
   ExpectStoppedAfterOneRetry();
   EXPECT_EQ(LitLabel(), 2);
@@ -593,7 +600,7 @@ TEST_F(SequenceLinkLossTest, ALostReclockerLineEndsTheRecallAndStopsTheSequence)
 // A silent switcher: each wait of the step is bounded, the operator gives up
 // once, and the sequence stops.
 TEST_F(SequenceLinkLossTest, ASilentSwitcherCostsOneRetryAndStopsTheSequence) {
-  LoseLinkAtStepTwo(Silent(), 40);
+  ASSERT_TRUE(LoseLinkAtStepTwo(Silent(), 40));
   ExpectStoppedAfterOneRetry();
   EXPECT_EQ(LitLabel(), 1);
 }

@@ -33,23 +33,27 @@ class SetupTest : public SwitcherWindowTest {
   }
   // The link up while the window still counts as being written by the
   // program: a COM item found the switcher but its status read failed.
-  void ConnectWithFailedRead() {
-    ShowWithoutConnecting();
-    emu::Faults noMainInfo;
-    noMainInfo.noMarkerFor = {"MINFOVX"};
-    Unit().setFaults(noMainInfo);
-    form->COM11->trigger();
-    EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
-              std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
-    Unit().setFaults({});
-    ASSERT_TRUE(IsSerialConnected());
-    ASSERT_EQ(form->Updating, 1);
-    Sent();
+  // False when it did not get there.
+  [[nodiscard]] bool ConnectWithFailedRead() {
+    return Completed([&] {
+      ASSERT_TRUE(ShowWithoutConnecting());
+      emu::Faults noMainInfo;
+      noMainInfo.noMarkerFor = {"MINFOVX"};
+      Unit().setFaults(noMainInfo);
+      form->COM11->trigger();
+      EXPECT_EQ(
+          BoxTexts(TestResponder::instance().takeBoxes()),
+          std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
+      Unit().setFaults({});
+      ASSERT_TRUE(IsSerialConnected());
+      ASSERT_EQ(form->Updating, 1);
+      Sent();
+    });
   }
   void TypeAddress(const QString& text) {
     form->IPAddrEdit->clear();
     QTest::keyClicks(form->IPAddrEdit, text);
-    ASSERT_EQ(form->IPAddrEdit->text(), text);
+    EXPECT_EQ(form->IPAddrEdit->text(), text);
   }
   // "IPSave.ini" as an earlier run left it.
   static void WriteIPSave(const QByteArray& content) {
@@ -68,7 +72,7 @@ class SetupTest : public SwitcherWindowTest {
 }  // namespace
 
 TEST_F(SetupTest, LockoutAndVerticalSwitchingSendTheBoxStateAndTheSwitcherFollows) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Step {
     QCheckBox* box;
     const char* line;
@@ -94,7 +98,7 @@ TEST_F(SetupTest, LockoutAndVerticalSwitchingSendTheBoxStateAndTheSwitcherFollow
 
 // A switch the switcher never gets is put back as the switcher has it.
 TEST_F(SetupTest, AGivenUpSwitchPutsItsBoxBack) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   LoseUnitOn("VISTATE");
   form->VIStateCheckBox->click();
   EXPECT_EQ(RetryBoxesShown(), 1);
@@ -108,7 +112,7 @@ TEST_F(SetupTest, AGivenUpSwitchPutsItsBoxBack) {
 }
 
 TEST_F(SetupTest, WithoutALinkTheGuardedControlsToggleAndSendNothing) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   form->DisconnectSerialCommunication1->trigger();
   ASSERT_FALSE(IsSerialConnected());
   ASSERT_EQ(form->Updating, 0);
@@ -129,7 +133,7 @@ TEST_F(SetupTest, WithoutALinkTheGuardedControlsToggleAndSendNothing) {
 }
 
 TEST_F(SetupTest, WhileTheWindowIsWrittenByTheProgramTheGuardedControlsSendNothing) {
-  ConnectWithFailedRead();
+  ASSERT_TRUE(ConnectWithFailedRead());
   form->FrontPanelLockCheckBox->click();
   form->VIStateCheckBox->click();
   EXPECT_TRUE(form->FrontPanelLockCheckBox->isChecked());
@@ -147,7 +151,7 @@ TEST_F(SetupTest, WhileTheWindowIsWrittenByTheProgramTheGuardedControlsSendNothi
 }
 
 TEST_F(SetupTest, ResetAsksAndSendsOnlyOnYesWithTheLongPromptWaitAndTheMenusComeBack) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Case {
     QPushButton* button;
     Dialogs::Answer answer;
@@ -198,7 +202,7 @@ TEST_F(SetupTest, ResetAsksAndSendsOnlyOnYesWithTheLongPromptWaitAndTheMenusCome
 }
 
 TEST_F(SetupTest, SystemRecallReadsTheMainInformationAgainAndRedrawsTheSetupPage) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   Unit().with([](emu::SwitcherProtocol& p) { p.state.firmware = "3.10"; });
   form->FrontPanelLockCheckBox->click();
   form->VIStateCheckBox->click();
@@ -224,7 +228,7 @@ TEST_F(SetupTest, SystemRecallReadsTheMainInformationAgainAndRedrawsTheSetupPage
 }
 
 TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   struct Case {
     const char* typed;
     Lines sent;
@@ -250,7 +254,7 @@ TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
 
 // Refused, it is not kept either: the file holds the address the switcher took.
 TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAndNotKept) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   EXPECT_TRUE(ChangeAddress("10.9.8.7").empty());
   EXPECT_EQ(Sent(), Lines{"IPCONFIG 10 9 8 7"});
   struct Case {
@@ -274,7 +278,7 @@ TEST_F(SetupTest, AnAddressThatIsNotFourNumbersUpTo255IsRefusedAndNotKept) {
 }
 
 TEST_F(SetupTest, TheAddressChangeWithoutALinkSaysSoAndWritesNoFile) {
-  ShowWithoutConnecting();
+  ASSERT_TRUE(ShowWithoutConnecting());
   EXPECT_EQ(ChangeAddress("192.0.2.20"), std::vector<QString>{"Must have connection to change IP Address"});
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
   EXPECT_EQ(Sent(), Lines{});
@@ -283,7 +287,7 @@ TEST_F(SetupTest, TheAddressChangeWithoutALinkSaysSoAndWritesNoFile) {
 // A command sent while a status read waits for its reply would land in the
 // middle of that exchange: the change does nothing then.
 TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   TypeAddress("192.0.2.20");
   bool clicked = false;
   QObject::connect(form->ApdComPort1, &TApdComPort::OnTriggerAvail, [&] {
@@ -308,7 +312,7 @@ TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
 // up in the recovery box leaves the last one for the next connect, and one
 // that reaches the switcher (back on its port) replaces it.
 TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const QByteArray earlier("10.9.8.7\0", 9);
   WriteIPSave(earlier);
   LoseUnitOn("IPCONFIG");
@@ -327,7 +331,7 @@ TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
 // "IPSave.ini" is replaced only when written whole; a failure is reported
 // and the change goes on.
 TEST_F(SetupTest, AnIPSaveFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   const QByteArray earlier("10.9.8.7\0", 9);
   WriteIPSave(earlier);
   {

@@ -128,7 +128,7 @@ TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws
 
 TEST_F(SwitcherWindowTest, TheMarkerIsLookedForInTheFirstThirtyBytesAndOnlyCrLfPromptEndsAReply) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   QByteArray payload = sw.state().mainInfo();
   payload.replace(8, 3, "\r\n#");  // a prompt inside the payload, below its size
   const QByteArray trickyReply = QByteArray("\x01\x07", 2) + payload + "#\n#" + "\r\n#";
@@ -165,7 +165,7 @@ TEST_F(SwitcherWindowTest, TheMarkerIsLookedForInTheFirstThirtyBytesAndOnlyCrLfP
 
 TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplyStartsAtZero) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   emu::Faults cut;
   cut.cutOffFor = {"MINFOVX"};
   sw.setFaults(cut);
@@ -198,7 +198,7 @@ TEST_F(SwitcherWindowTest, AnEightByEightModelReadsHalfTheOutputs) {
     p.state.modelCode = 10;
     p.state.reclockerMask = 0x8005;
   });
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   for (int o = 8; o < 16; ++o) {
     form->RouteTable[o] = {5, 0};
     form->CommittedInput[o] = 7;
@@ -223,7 +223,7 @@ TEST_F(SwitcherWindowTest, AnEightByEightModelReadsHalfTheOutputs) {
 
 TEST_F(SwitcherWindowTest, EachLaterQueryWithoutMarkerGetsItsBoxAndTheReadGoesOn) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   const std::pair<const char*, const char*> cases[] = {
       {"OINFOVX", "VX Control unable to read Output Status. (NOTE: VX Control settings on Output will be invalid)"},
       {"OPINFOVX",
@@ -256,7 +256,7 @@ TEST_F(SwitcherWindowTest, EachLaterQueryWithoutMarkerGetsItsBoxAndTheReadGoesOn
 
 TEST_F(SwitcherWindowTest, MainInformationFailingEndsTheReadWithItsMessage) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   emu::Faults f;
   f.noMarkerFor = {"MINFOVX"};
   sw.setFaults(f);
@@ -273,7 +273,7 @@ TEST_F(SwitcherWindowTest, MainInformationFailingEndsTheReadWithItsMessage) {
 
 TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   emu::Faults flood;
   flood.rawReplyFor = {{"MINFOVX", QByteArray(ReplyBufferSize + 3000, 'x')}};
   sw.setFaults(flood);
@@ -293,7 +293,7 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
 
 TEST_F(SwitcherWindowTest, AHangUpDuringAReplyClosesThePortOnceWithoutSpinning) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   emu::Faults gone;
   gone.hangUpOn = "MINFOVX";
   sw.setFaults(gone);
@@ -346,7 +346,7 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
 // a reply.
 TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProgram) {
   EmulatedSwitcher& sw = SwitcherOn(1);
-  Connect(sw, 1);
+  ASSERT_TRUE(Connect(sw, 1));
   form->DisconnectSerialCommunication1->setEnabled(true);
 
   bool triggered = false;
@@ -383,7 +383,7 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
 // the read up with nothing more shown. Once the switcher is back on its
 // port, Read opens the port again and the window shows the switcher's state.
 TEST_F(SwitcherWindowTest, AfterAHangUpReadFromVextralOpensThePortAgainOnceTheSwitcherIsBack) {
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   LoseUnitOn("TAKE");
   form->TakeButton->click();
   EXPECT_EQ(RetryBoxesShown(), 1);
@@ -430,7 +430,7 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
       {"falls silent", "OINFOVX", false, SerialTimeout},
       {"silent from the start", "MINFOVX", false, SerialTimeout},
   };
-  StartConnected();
+  ASSERT_TRUE(StartConnected());
   EmulatedSwitcher* sw = &Unit();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,7 +19,9 @@
 #include "Colors.h"
 #include "Comportunit.h"
 #include "EmulatedSwitcher.h"
+#include "LoopbackAddress.h"
 #include "MatrixFormFixture.h"
+#include "Socketunit.h"
 #include "TApdComPort.h"
 
 // The nineteen queries of a full status read, in order, each with its CR.
@@ -46,12 +48,16 @@ class SwitcherWindowTest : public MatrixFormTest {
   void SetUp() override {
     MatrixFormTest::SetUp();
     Clock::SetSpeedFactor(Speed);
+    // Switchers on TCP listen at addresses of the test's own at this port,
+    // which needs no privilege, unlike the switcher's own port 23.
+    SetSwitcherPort(OwnLoopbackPort);
     QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [this](int t) { ticks.push_back(t); });
   }
   void TearDown() override {
     MatrixFormTest::TearDown();
     switchers.clear();
     Clock::SetSpeedFactor(1);
+    SetSwitcherPort(23);
   }
 
   EmulatedSwitcher& SwitcherOn(int com, const emu::Faults& faults = {}) {
@@ -62,12 +68,15 @@ class SwitcherWindowTest : public MatrixFormTest {
     return sw;
   }
 
-  // The serial link up on com, as a COM item leaves it before its status read.
-  void Connect(EmulatedSwitcher& sw, int com) {
-    ASSERT_EQ(FindSerialDevice(com), 1);
-    SetSerialConnected(true);
-    sw.clearRecord();
-    ticks.clear();
+  // The serial link up on com, as a COM item leaves it before its status
+  // read; false when the switcher was not found there.
+  [[nodiscard]] bool Connect(EmulatedSwitcher& sw, int com) {
+    return Completed([&] {
+      ASSERT_EQ(FindSerialDevice(com), 1);
+      SetSerialConnected(true);
+      sw.clearRecord();
+      ticks.clear();
+    });
   }
 
   // Runs the message loop for ms of real time.
@@ -133,17 +142,19 @@ class SwitcherWindowTest : public MatrixFormTest {
   }
 
   // The start of the program up to its first status read; the lines of the
-  // search and the read are forgotten.
-  void StartConnected() {
+  // search and the read are forgotten. False when the start did not get there.
+  [[nodiscard]] bool StartConnected() {
     EmulatedSwitcher& sw = Unit();
     TestResponder::instance().answerNext(Dialogs::Answer::Yes);
     form->show();
     const auto boxes = TestResponder::instance().takeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);  // the connect question
-    ASSERT_TRUE(IsSerialConnected());
-    ASSERT_EQ(form->Busy, 0);
-    ASSERT_EQ(form->Updating, 0);
     sw.clearRecord();
+    return Completed([&] {
+      ASSERT_EQ(boxes.size(), 1u);  // the connect question
+      ASSERT_TRUE(IsSerialConnected());
+      ASSERT_EQ(form->Busy, 0);
+      ASSERT_EQ(form->Updating, 0);
+    });
   }
 
   // The lines the unit received since the last call, without their CR.

@@ -4,13 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "Application.h"
 #include "PseudoTerminal.h"
+#include "RuntimeFolder.h"
 #include "X11Display.h"
 
 namespace {
@@ -42,10 +43,11 @@ class DesktopEnvironment : public ::testing::Environment {
 int main(int argc, char** argv) {
   // The programs these tests start find no serial port.
   for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);
-  const std::string runtime = QDir::tempPath().toStdString() + "/vextral-test-runtime";
-  QDir().mkpath(QString::fromStdString(runtime));
-  QFile::setPermissions(QString::fromStdString(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  // Theirs and this process's own runtime folder.
+  if (!UseOwnRuntimeFolder()) {
+    std::fprintf(stderr, "cannot make a runtime folder in %s\n", qPrintable(QDir::tempPath()));
+    return 1;
+  }
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new DesktopEnvironment(argc, argv));
   return RUN_ALL_TESTS();

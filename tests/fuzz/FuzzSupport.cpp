@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Application.h"
+#include "RuntimeFolder.h"
 
 namespace Fuzz {
 
@@ -32,9 +33,10 @@ void StartApplication() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Qt's own event dispatcher pumps an empty queue faster than GLib's.
   setenv("QT_NO_GLIB", "1", 1);
-  const std::string runtime = QDir::tempPath().toStdString() + "/vextral-fuzz-runtime";
-  QDir().mkpath(QString::fromStdString(runtime));
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (!UseOwnRuntimeFolder()) {
+    std::fprintf(stderr, "cannot make a runtime folder in %s\n", qPrintable(QDir::tempPath()));
+    std::abort();
+  }
   qInstallMessageHandler(Silent);
   static int argc = 1;
   static char name[] = "fuzz";

@@ -151,7 +151,7 @@ TEST_F(ComSelection, AComItemForAMissingPortLeavesThePortAndDisablesTheButtons) 
 
 TEST_F(ComSelection, SearchFailureReportsTheConfiguredPortAndKeepsItOpen) {
   auto unit = silentUnit(2);
-  writeDefaults("Port=COM2\nBaud=38400\n");
+  ASSERT_TRUE(writeDefaults("Port=COM2\nBaud=38400\n"));
   TRomcasterForm& form = create();
   form.ReadLoaderDefaults();
   ui().SearchAllMenu->trigger();

@@ -109,7 +109,7 @@ class DefaultsFile : public LoaderFixture, public ::testing::WithParamInterface<
 
 TEST_P(DefaultsFile, AppliesItsLines) {
   const DefaultsCase& c = GetParam();
-  writeDefaults(c.content);
+  ASSERT_TRUE(writeDefaults(c.content));
   TRomcasterForm& form = create();
   if (c.before) c.before(form);
   form.ReadLoaderDefaults();

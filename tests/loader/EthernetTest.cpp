@@ -43,6 +43,12 @@ class Ethernet : public LinkedFixture {
   // (earlier tests in the same process may have changed it).
   void SetUp() override {
     LinkedFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // A unit on this process's own address at a port the defaults file can
+    // name (0 to 9999).
+    for (int port = 3000; port < 3100 && !(unit && unit->ok()); ++port)
+      unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
+    ASSERT_TRUE(unit->ok()) << "no port from 3000 to 3099 free at " << ownAddress.address();
     using namespace MainUnit;
     IniComPort() = 0;
     AutomaticMode() = 0;
@@ -68,25 +74,16 @@ class Ethernet : public LinkedFixture {
     LinkedFixture::TearDown();
   }
 
-  // A unit on this process's own address at a port the defaults file can
-  // name (0 to 9999).
-  void unitAt() {
-    for (int port = 3000; port < 3100 && !(unit && unit->ok()); ++port)
-      unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
-    ASSERT_TRUE(unit && unit->ok());
-  }
-
   // Starts the loader for Ethernet only, its dialog set to the unit by the
   // defaults file (lines 25 to 27); the terminal shows a line.
   TRomcasterForm& startEthernetOnly() {
     const std::string& address = ownAddress.address();
-    unitAt();
     QByteArray defaults = "[Serial]\nport=\nbaud=38400\n";
     for (int n = 3; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
     defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\n";
     defaults += "ethernet only=TRUE\naddress=" + QByteArray::fromStdString(address) +
                 "\nport=" + QByteArray::number(unit->port()) + "\n";
-    writeDefaults(defaults);
+    EXPECT_TRUE(writeDefaults(defaults));
     TRomcasterForm& form = start();
     form.AdTerminal1->WriteString("before the connect");
     recordStatus();
@@ -402,7 +399,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
     if (t == Connected) buttonsAfterReconnect = ui().PickButton->isEnabled() || ui().UploadButton->isEnabled();
   });
-  writeFile("watch.sld", "_QC \"VER?\"\n_QC \"V2?\"\n");
+  ASSERT_TRUE(writeFile("watch.sld", "_QC \"VER?\"\n_QC \"V2?\"\n"));
   TestResponder::instance().fileNext(QDir::current().filePath("watch.sld"));
   ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
@@ -433,7 +430,7 @@ TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  writeFile("tc.sld", "_TC \"^M\"\n_SC \"NEXT\"\n");
+  ASSERT_TRUE(writeFile("tc.sld", "_TC \"^M\"\n_SC \"NEXT\"\n"));
   TestResponder::instance().fileNext(QDir::current().filePath("tc.sld"));
   ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
@@ -502,8 +499,8 @@ TEST_P(UnitCloses, TheScriptFailsAndTheWindowShowsTheLinkDown) {
     p.loaderMode = true;
     p.silent = c.silent;
   });
-  writeFile("fw.bin", firmware(3000));
-  writeFile("flash.sld", "_TC \"^M\"\n_SC \"NEXT\"\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n");
+  ASSERT_TRUE(writeFile("fw.bin", firmware(3000)));
+  ASSERT_TRUE(writeFile("flash.sld", "_TC \"^M\"\n_SC \"NEXT\"\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n"));
   closingUnit = unit.get();
   closeAfter = c.closeAfter;
   Clock::SetSleepHook(PauseWhileTheUnitCloses);
@@ -561,8 +558,8 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   const QByteArray content = firmware(9001);
-  writeFile("fw.bin", content);
-  writeFile("flash.sld", "_SC \"LOADR\"\n_TC \"^M\"\n_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n");
+  ASSERT_TRUE(writeFile("fw.bin", content));
+  ASSERT_TRUE(writeFile("flash.sld", "_SC \"LOADR\"\n_TC \"^M\"\n_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n"));
   TestResponder::instance().fileNext(QDir::current().filePath("flash.sld"));
   ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
@@ -587,8 +584,8 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = firmware(200000);
-  writeFile("fw.bin", content);
-  writeFile("flash.sld", "_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n");
+  ASSERT_TRUE(writeFile("fw.bin", content));
+  ASSERT_TRUE(writeFile("flash.sld", "_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n"));
   std::thread kill([this] {
     if (unit->waitFor(
             [](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().received >= 40000; },
@@ -646,13 +643,12 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
 }
 
 TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
-  unitAt();
   QByteArray defaults = "port=\nbaud=38400\nc=\nd=\ne=\nscript=auto.sld\ng=\nmode=AUTOMATIC\n";
   for (int n = 9; n <= 19; ++n) defaults += "key" + QByteArray::number(n) + "=\n";
   defaults += "terminal=1\nback=0\ntext=0\nno brand line\nload=LF\nethernet only=TRUE\naddress=" +
               QByteArray::fromStdString(ownAddress.address()) + "\nport=" + QByteArray::number(unit->port()) + "\n";
-  writeDefaults(defaults);
-  writeFile("auto.sld", "_SC \"HELLO\"\n");
+  ASSERT_TRUE(writeDefaults(defaults));
+  ASSERT_TRUE(writeFile("auto.sld", "_SC \"HELLO\"\n"));
   start();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error!! COM port communication failed. Please check RS232 "
                                                  "connection/INI settings. Exiting application"});

@@ -12,6 +12,11 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 class LinkedFixture : public LoaderFixture {
  protected:
+  void SetUp() override {
+    LoaderFixture::SetUp();
+    ASSERT_TRUE(ownAddress.ok()) << "no loopback address of this process's own";
+  }
+
   // A unit on COM1 or on this process's own address at any port, the loader
   // linked to it and expecting the loader prompt as after start.
   TRomcasterForm& linked(bool tcp = false) {
@@ -22,7 +27,7 @@ class LinkedFixture : public LoaderFixture {
     EXPECT_TRUE(unit->ok());
     TRomcasterForm& form = create();
     if (tcp) {
-      connectTcp(*unit, address.c_str());
+      EXPECT_TRUE(connectTcp(*unit, address.c_str()));
     } else {
       form.ApdComPort1->setComNumber(1);
       EXPECT_TRUE(form.ApdComPort1->setOpen(true));
@@ -31,15 +36,18 @@ class LinkedFixture : public LoaderFixture {
     return form;
   }
 
-  static void writeFile(const QString& name, const QByteArray& content) {
+  // False when the file could not be written.
+  [[nodiscard]] static bool writeFile(const QString& name, const QByteArray& content) {
     QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(content), content.size());
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    EXPECT_TRUE(written) << "cannot write " << name.toStdString() << ": " << f.errorString().toStdString();
+    return written;
   }
 
-  // Runs a script as the Open-script button does after its dialog.
+  // Runs a script as the Open-script button does after its dialog; -1 when
+  // the script file could not be written.
   int runScript(const QByteArray& content, const char* name = "test.sld") {
-    writeFile(QString::fromLatin1(name), content);
+    if (!writeFile(QString::fromLatin1(name), content)) return -1;
     RomcasterForm->ClearScriptLines(nullptr);
     RomcasterForm->ScriptPath = name;
     ProgressForm->CancelRequested = 0;
@@ -63,7 +71,8 @@ class LinkedFixture : public LoaderFixture {
     ClientSocketForm->SetAddress({parts[0], parts[1], parts[2], parts[3]});
   }
 
-  // An address no other test process uses; held at port 1, so its other
-  // ports are free for this process's units.
-  RefusingLoopbackAddress ownAddress{1};
+  // An address no other test process uses; held at the port every test
+  // process claims its addresses at, so its other ports are free for this
+  // process's units.
+  RefusingLoopbackAddress ownAddress;
 };

@@ -22,6 +22,7 @@
 #include "MainUnit.h"
 #include "Process.h"
 #include "Progress.h"
+#include "SetUpSteps.h"
 #include "SplashUnit.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
@@ -64,10 +65,12 @@ class LoaderFixture : public ::testing::Test {
     RomcasterForm = nullptr;
   }
 
-  void writeDefaults(const QByteArray& content) {
+  // False when the file could not be written.
+  [[nodiscard]] static bool writeDefaults(const QByteArray& content) {
     QFile f(QStringLiteral("LoaderDefault.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    EXPECT_TRUE(written) << "cannot write LoaderDefault.ini: " << f.errorString().toStdString();
+    return written;
   }
 
   // The forms in the program's order; the main window not yet shown.
@@ -108,12 +111,14 @@ class LoaderFixture : public ::testing::Test {
     return pumpUntil([port] { return !port || !port->Open() || port->OutBuffUsed() == 0; }) && unit.waitUntilQuiet();
   }
 
-  // Connects ClientSocket1 to a unit on loopback TCP.
-  void connectTcp(EmulatedLoaderUnit& unit, const char* address) {
+  // Connects ClientSocket1 to a unit on loopback TCP; false when it did not connect.
+  [[nodiscard]] static bool connectTcp(EmulatedLoaderUnit& unit, const char* address) {
     RomcasterForm->ClientSocket1->Address = QString::fromLatin1(address);
     RomcasterForm->ClientSocket1->Port = unit.port();
     RomcasterForm->ClientSocket1->Open();
-    ASSERT_TRUE(pumpUntil([] { return RomcasterForm->ClientSocket1->Active(); }));
+    const bool connected = pumpUntil([] { return RomcasterForm->ClientSocket1->Active(); });
+    EXPECT_TRUE(connected) << "no connection to " << address << " port " << unit.port();
+    return connected;
   }
 
   std::vector<QString> takeBoxTexts() { return BoxTexts(TestResponder::instance().takeBoxes()); }

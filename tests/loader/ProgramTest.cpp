@@ -15,10 +15,12 @@ const QByteArray UnattendedOnCom1 =
     "[Serial]\r\nComPort=COM1\r\nBaud=115200\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
     "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=AUTOMATIC\r\n";
 
-void writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& content) {
+// False when the file could not be written.
+[[nodiscard]] bool writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& content) {
   QFile f(dir.filePath(name));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(content);
+  const bool written = f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+  EXPECT_TRUE(written) << "cannot write " << name << ": " << f.errorString().toStdString();
+  return written;
 }
 
 // Runs Romcaster in dir until it ends with exitCode, its boxes answered and
@@ -47,9 +49,9 @@ QString runRomcaster(const QTemporaryDir& dir, int exitCode) {
 TEST(RomcasterProgram, UnattendedWithoutAnsweringPortShowsTheErrorAndExitsWithOne) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  writeFile(dir, "LoaderDefault.ini",
-            "[Serial]\r\nComPort=COM2\r\nBaud=38400\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
-            "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=Automatic\r\n");
+  ASSERT_TRUE(writeFile(dir, "LoaderDefault.ini",
+                        "[Serial]\r\nComPort=COM2\r\nBaud=38400\r\nDataBits=8\r\nParity=0\r\nStopBits=1\r\n"
+                        "[Script]\r\nScript=auto.sld\r\nFolder=..\r\nMode=Automatic\r\n"));
   const QString err = runRomcaster(dir, 1);
   EXPECT_TRUE(
       err.contains("box: [Romcaster] Error!! COM port communication failed. Please check RS232 "
@@ -61,13 +63,13 @@ TEST(RomcasterProgram, UnattendedWithoutAnsweringPortShowsTheErrorAndExitsWithOn
 TEST(RomcasterProgram, UnattendedUploadsTheScriptsFileAndExitsWithZero) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  writeFile(dir, "LoaderDefault.ini", UnattendedOnCom1);
-  writeFile(dir, "auto.sld",
-            "; firmware update\r\n_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n"
-            "_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n");
+  ASSERT_TRUE(writeFile(dir, "LoaderDefault.ini", UnattendedOnCom1));
+  ASSERT_TRUE(writeFile(dir, "auto.sld",
+                        "; firmware update\r\n_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n"
+                        "_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n"));
   QByteArray firmware;
   for (int i = 0; i < 9000; ++i) firmware += static_cast<char>((i * 31 + 7) % 256);
-  writeFile(dir, "fw.bin", firmware);
+  ASSERT_TRUE(writeFile(dir, "fw.bin", firmware));
   unsigned sum = 0;
   for (const char c : firmware) sum += static_cast<unsigned char>(c);
 
@@ -87,10 +89,11 @@ TEST(RomcasterProgram, UnattendedUploadsTheScriptsFileAndExitsWithZero) {
 TEST(RomcasterProgram, UnattendedUploadToAUnitThatGoesAwayFailsAndExitsWithThree) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  writeFile(dir, "LoaderDefault.ini", UnattendedOnCom1);
-  writeFile(dir, "auto.sld",
-            "_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n_SC \"NEXT\"\r\n");
-  writeFile(dir, "fw.bin", QByteArray(60000, '\x5a'));
+  ASSERT_TRUE(writeFile(dir, "LoaderDefault.ini", UnattendedOnCom1));
+  ASSERT_TRUE(writeFile(
+      dir, "auto.sld",
+      "_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n_SC \"NEXT\"\r\n"));
+  ASSERT_TRUE(writeFile(dir, "fw.bin", QByteArray(60000, '\x5a')));
 
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(unit->ok());

@@ -209,7 +209,7 @@ TEST_F(Script, NumbersSetThePostUploadPauseAndVersionWordsAreCapitals) {
     EXPECT_EQ(MainUnit::PostUploadPauseMs(), p.pauseMs) << p.line;
   }
 
-  writeFile("fw.bin", "abc");
+  ASSERT_TRUE(writeFile("fw.bin", "abc"));
   const std::string longAddress(80, '8');
   const std::string longVersion(120, 'v');
   struct {
@@ -245,7 +245,7 @@ TEST(ScriptArguments, DelayPauses) {
 
 TEST_F(Script, TheFileDateBecomesTheVersionText) {
   create();
-  writeFile("fw.bin", "abc");
+  ASSERT_TRUE(writeFile("fw.bin", "abc"));
   std::tm t{};
   t.tm_year = 2005 - 1900;
   t.tm_mon = 2;
@@ -322,7 +322,7 @@ TEST_F(Script, ABinaryFileAsScriptEndsCleanly) {
 
 TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   TRomcasterForm& form = linked();
-  writeFile("pick.sld", "_SC \"PICKED\"\n");
+  ASSERT_TRUE(writeFile("pick.sld", "_SC \"PICKED\"\n"));
   ProgressForm->CancelRequested = 1;  // a stop left from an earlier run
   MainUnit::ScriptLineIndex() = 7;
   TestResponder::instance().fileNext(QDir::current().filePath("pick.sld"));
@@ -428,7 +428,7 @@ TEST_F(Script, LcKeepsCaretMInTheLoadCommandTheUploadIsAnnouncedWith) {
     p.loaderMode = true;
     p.loadCommand = "LD^MX";
   });
-  writeFile("fw.bin", "abc");
+  ASSERT_TRUE(writeFile("fw.bin", "abc"));
   EXPECT_EQ(runScript("_LC \"LD^MX\"\n_LF fw.bin\n_LA 8000\n_LV v1\n_LD\n"), 1);
   EXPECT_TRUE(takeBoxTexts().empty());
   EXPECT_EQ(status(), Success);

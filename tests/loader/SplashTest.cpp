@@ -62,7 +62,9 @@ class Brand : public Splash, public ::testing::WithParamInterface<BrandCase> {};
 
 TEST_P(Brand, SetsTheCaptionsAndShowsItsPicture) {
   const BrandCase& c = GetParam();
-  if (c.file) writeDefaults(withBrandLine(c.line23));
+  if (c.file) {
+    ASSERT_TRUE(writeDefaults(withBrandLine(c.line23)));
+  }
   create();
   EXPECT_EQ(RomcasterForm->windowTitle(), c.mainCaption);
   EXPECT_EQ(ProgressForm->windowTitle(), c.progressCaption);
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Splash, TheMakersPictureStaysUpDuringTheComProbeAndAClickHidesIt) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(unit->ok());
-  writeDefaults(withBrandLine(QByteArray("Brand=0")));
+  ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=0"))));
   TRomcasterForm& form = create();
   std::vector<bool> shownDuringProbe;
   QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart,
@@ -127,7 +129,7 @@ TEST_F(Splash, TheMakersPictureStaysUpDuringTheComProbeAndAClickHidesIt) {
 }
 
 TEST_F(Splash, AClickOnTheSecondBrandsPictureDoesNothing) {
-  writeDefaults(withBrandLine(QByteArray("Brand=100")));
+  ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=100"))));
   create();
   QTest::mouseClick(splash().ZLBImage, Qt::LeftButton);
   EXPECT_TRUE(SplashForm->isVisible());
@@ -136,7 +138,7 @@ TEST_F(Splash, AClickOnTheSecondBrandsPictureDoesNothing) {
 TEST_F(Splash, EachBrandsPictureIsDrawnAndSaved) {
   ASSERT_TRUE(QDir().mkpath(SCREENSHOT_DIR));
   // The bitmap is drawn as it is stored.
-  writeDefaults(withBrandLine(QByteArray("Brand=0")));
+  ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=0"))));
   create();
   const QImage maker = SplashForm->grab().toImage();
   const QImage bitmap(QStringLiteral(":/forms/QNTImage.bmp"));
@@ -148,7 +150,7 @@ TEST_F(Splash, EachBrandsPictureIsDrawnAndSaved) {
   destroyForms();
 
   // The JPEG as the library decodes it.
-  writeDefaults(withBrandLine(QByteArray("Brand=100")));
+  ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=100"))));
   create();
   TJPEGImage jpeg;
   ASSERT_TRUE(jpeg.LoadFromData(secondPicture()));
@@ -192,7 +194,7 @@ TEST_F(Splash, ABrokenSecondPictureShowsNothingAndTheLoaderStartsAsUsual) {
     f.write(bytes);
     f.close();
     TSplashForm::ZLBPictureFile = QStringLiteral("broken.jpg");
-    writeDefaults(withBrandLine(QByteArray("Brand=100")));
+    ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=100"))));
     TRomcasterForm& form = create();
     // What shows is the second brand's empty window: no part of a picture,
     // not the maker's picture in its place.

@@ -23,10 +23,12 @@ const QByteArray EthernetOnly =
 
 class StartTest : public LoaderFixture {
  protected:
-  static void writeScript(const QByteArray& content) {
+  // False when the file could not be written.
+  [[nodiscard]] static bool writeScript(const QByteArray& content) {
     QFile script(QStringLiteral("auto.sld"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(content);
+    const bool written = script.open(QIODevice::WriteOnly) && script.write(content) == content.size();
+    EXPECT_TRUE(written) << "cannot write auto.sld: " << script.errorString().toStdString();
+    return written;
   }
 };
 
@@ -65,7 +67,7 @@ TEST_F(StartTest, WithoutAnyPortTheFailureIsReportedAndTheButtonsDisabled) {
 
 TEST_F(StartTest, EthernetOnlyTouchesNoPortAndDisablesBothButtons) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
-  writeDefaults(EthernetOnly);
+  ASSERT_TRUE(writeDefaults(EthernetOnly));
   TRomcasterForm& form = start();
   EXPECT_EQ(MainUnit::NoComProbe(), 1);
   EXPECT_FALSE(form.ApdComPort1->Open());
@@ -81,7 +83,7 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   auto first = EmulatedLoaderUnit::OnCom(1);
   auto configured = EmulatedLoaderUnit::OnCom(3);
   configured->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeDefaults("Port=COM3\nBaud=38400\n");
+  ASSERT_TRUE(writeDefaults("Port=COM3\nBaud=38400\n"));
   TRomcasterForm& form = start();
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(ui().ComNumberLabel->text(), "3");
@@ -95,7 +97,7 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
   auto answering = EmulatedLoaderUnit::OnCom(1);
   auto silent = EmulatedLoaderUnit::OnCom(4);
   silent->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  writeDefaults("Port=4\nBaud=38400\n");
+  ASSERT_TRUE(writeDefaults("Port=4\nBaud=38400\n"));
   TRomcasterForm& form = start();
   EXPECT_EQ(silent->lines().size(), 2u);
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
@@ -104,8 +106,8 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
 
 TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
-  writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n");
-  writeScript("_SC \"HELLO\"\n");
+  ASSERT_TRUE(writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript= auto.sld\ng=\nMode=AUTOMATIC\n"));
+  ASSERT_TRUE(writeScript("_SC \"HELLO\"\n"));
   TRomcasterForm& form = start();
   EXPECT_STREQ(form.ScriptPath, "auto.sld");
   EXPECT_TRUE(
@@ -120,7 +122,7 @@ TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
 }
 
 TEST_F(StartTest, UnattendedWithoutAnsweringPortShowsTheErrorAndEnds) {
-  writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=automatic\n");
+  ASSERT_TRUE(writeDefaults("Port=\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=automatic\n"));
   start();
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Error!! COM port communication failed. Please check RS232 connection/INI "
@@ -163,7 +165,7 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
        {"Exiting script", "Error! Communications lost."},
        ExitLinkLost},
   };
-  writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
+  ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
   for (const auto& [name, size] : {std::pair{"fw.bin", 3000}, std::pair{"short.bin", 1000}}) {
     QFile file(QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -172,7 +174,9 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
   for (const UnattendedCase& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove("auto.sld");
-    if (!c.script.isEmpty()) writeScript(c.script);
+    if (!c.script.isEmpty()) {
+      ASSERT_TRUE(writeScript(c.script));
+    }
     auto unit = EmulatedLoaderUnit::OnCom(1);
     unit->with(c.unit);
     endRequests.clear();
@@ -187,8 +191,8 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
 
 TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
-  writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n");
-  writeScript("_DM \"closing now\"\n_SC \"NEXT\"\n");
+  ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
+  ASSERT_TRUE(writeScript("_DM \"closing now\"\n_SC \"NEXT\"\n"));
   TestResponder::instance().whileOpen = [](const Dialogs::Box&) { RomcasterForm->close(); };
   start();
   TestResponder::instance().whileOpen = nullptr;
@@ -209,7 +213,7 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
       "Baud=38400\n" + QByteArray(100000, '=') + "\n" + QByteArray(3000, 'x') + "=" + QByteArray(3000, 'y'),
   };
   for (const auto& content : files) {
-    writeDefaults(content);
+    ASSERT_TRUE(writeDefaults(content));
     TRomcasterForm& form = create();
     form.ReadLoaderDefaults();
     EXPECT_LE(MainUnit::AutoScriptPath().size(), 199u);
@@ -218,7 +222,7 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
     takeBoxTexts();  // baud messages of the garbage
     destroyForms();
   }
-  writeDefaults(files[1]);
+  ASSERT_TRUE(writeDefaults(files[1]));
   start();
   EXPECT_EQ(ui().VersionLabel->text(), "Version : 1.11");
   takeBoxTexts();
@@ -254,7 +258,7 @@ TEST_F(StartTest, APipeForTheDefaultsFileAScriptOrFirmwareIsNeverWaitedFor) {
             std::vector<QString>{"Error opening file " + QDir::current().filePath("pipe.sld") + " for read."});
   EXPECT_TRUE(ui().PickButton->isEnabled());
 
-  writeScript("_LF pipe.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"AFTER LF\"\n");
+  ASSERT_TRUE(writeScript("_LF pipe.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"AFTER LF\"\n"));
   pick("auto.sld");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to open file pipe.bin. Cannot upload file."});
   EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
@@ -267,13 +271,13 @@ TEST_F(StartTest, APipeForTheDefaultsFileAScriptOrFirmwareIsNeverWaitedFor) {
   TestResponder::instance().whileOpen = [&](const Dialogs::Box& box) {
     if (box.text == "swap" && QFile::remove("fw.bin")) pipeAt("fw.bin");
   };
-  writeScript("_LF fw.bin\n_LA 8000\n_LV V1\n_DM \"swap\"\n_LD\n");
+  ASSERT_TRUE(writeScript("_LF fw.bin\n_LA 8000\n_LV V1\n_DM \"swap\"\n_LD\n"));
   pick("auto.sld");
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"swap", "Error opening fw.bin.\r"}));
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
 
   // The next run goes through.
-  writeScript("_SC \"AGAIN\"\n");
+  ASSERT_TRUE(writeScript("_SC \"AGAIN\"\n"));
   pick("auto.sld");
   EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
   EXPECT_TRUE(
@@ -351,7 +355,8 @@ TEST_F(StartTest, VisibleFromTheMenuHidesAndShowsTheTerminal) {
 }
 
 TEST_F(StartTest, ATerminalHiddenByTheDefaultsFileIsShownFromTheMenu) {
-  writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n");
+  ASSERT_TRUE(
+      writeDefaults("a=\nb=38400\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\nk=\nl=\nm=\nn=\no=\np=\nq=\nr=\ns=\nVisible=0\n"));
   TRomcasterForm& form = create();
   form.ReadLoaderDefaults();
   ASSERT_FALSE(ui().VisibleMenu->isChecked());

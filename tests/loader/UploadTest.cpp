@@ -36,14 +36,15 @@ const QString Incomplete = QStringLiteral("Upload cancelled/incomplete!!! Upload
 
 class Upload : public LinkedFixture {
  protected:
-  // fw.bin with its checksum and size computed, as _LF and _LA leave it.
-  void prepare(const QByteArray& content, const char* address = "8000", const char* version = "V1") {
-    writeFile("fw.bin", content);
+  // fw.bin with its checksum and size computed, as _LF and _LA leave it;
+  // false when that failed.
+  [[nodiscard]] bool prepare(const QByteArray& content, const char* address = "8000", const char* version = "V1") {
+    if (!writeFile("fw.bin", content)) return false;
     TRomcasterForm& form = *RomcasterForm;
     std::snprintf(form.FileName.data(), form.FileName.size(), "fw.bin");
     std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "%s", address);
     std::snprintf(form.VersionText.data(), form.VersionText.size(), "%s", version);
-    ASSERT_EQ(form.get_file_checksum(), 1);
+    return Completed([&] { ASSERT_EQ(form.get_file_checksum(), 1); });
   }
 
   // Uploads fw.bin to the unit as a script's _LD does: the only way a
@@ -77,7 +78,7 @@ TEST_F(Upload, ChecksumSizeAndCommandLine) {
   };
   for (const auto& c : cases) {
     MainUnit::LoadCommand() = c.loadCommand;
-    prepare(c.content, c.address, c.version);
+    ASSERT_TRUE(prepare(c.content, c.address, c.version));
     RomcasterForm->FormatUploadCommand();
     EXPECT_STREQ(RomcasterForm->CommandBuffer.data(), c.line) << c.name;
   }
@@ -117,7 +118,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
   } cases[] = {{0, 1, {1}}, {1999, 1, {1}}, {2000, 1, {1}}, {2001, 1, {1}}, {4500, 2, {1, 2}}};
   for (const auto& c : cases) {
     TRomcasterForm& form = create();
-    prepare(pattern(c.size), "8000");
+    ASSERT_TRUE(prepare(pattern(c.size), "8000"));
     std::vector<int> values;
     QObject::connect(bar(), &QProgressBar::valueChanged, [&](int v) {
       if (v == 0) return;
@@ -165,7 +166,7 @@ TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   TRomcasterForm& form = linked(tcp);
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = pattern(size);
-  writeFile("fw.bin", content);
+  ASSERT_TRUE(writeFile("fw.bin", content));
 
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV v1.0\n_LD\n"), 1);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
@@ -212,7 +213,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
     endRequests.clear();
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     const QByteArray content = pattern(10000);
-    writeFile("fw.bin", content);
+    ASSERT_TRUE(writeFile("fw.bin", content));
     int sentWhenAsked = -1;
     // The close request comes through the message loop, as a click on the
     // window's close box does, once the first block is out.
@@ -255,7 +256,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeFile("fw.bin", pattern(3000));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   silentAfterTheFirstBlock();
   EXPECT_EQ(uploadByScript(), 1);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{NoPromptAfterUpload});
@@ -276,7 +277,7 @@ TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
     p.promptAfterUpload = false;
     p.hangUpAfterLines = 3;
   });
-  writeFile("fw.bin", pattern(100));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(100)));
   // The lost line fails the exchange at once: no connect through the Ethernet
   // dialog is tried in its place (nothing listens at this address anyway).
   dialogAtOwnRefusingAddress();
@@ -292,7 +293,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
     p.loaderMode = true;
     p.hangUpAfterUploadBytes = 8000;
   });
-  writeFile("fw.bin", QByteArray(60000, 0x5a));
+  ASSERT_TRUE(writeFile("fw.bin", QByteArray(60000, 0x5a)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 1);
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload, "Error! Communications lost."}));
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
@@ -323,7 +324,7 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
 TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeFile("fw.bin", pattern(4500));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
     if (v == 1) ProgressForm->CancelRequested = 1;
   });
@@ -340,7 +341,7 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
   TRomcasterForm& form = linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   form.ApdComPort1->setOutSize(1000);
-  writeFile("fw.bin", pattern(4500));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Error! Communications Port Output Buffer Overflow. Cancel upload.",
                                                   Incomplete, NoPromptAfterUpload}));
@@ -350,10 +351,11 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
 TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
   TRomcasterForm& form = linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeFile("fw.bin", pattern(4500));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   // The file shrinks after _LF has taken its size: during the prompt check
   // before the upload.
-  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart, [] { writeFile("fw.bin", pattern(2500)); });
+  QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart,
+                   [] { EXPECT_TRUE(writeFile("fw.bin", pattern(2500))); });
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(unit->uploads().at(0).received, 2503);
@@ -363,7 +365,7 @@ TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
 TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
-  writeFile("fw.bin", pattern(3000));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   TestResponder::instance().whileOpen = [](const Dialogs::Box& box) {
     if (box.text == "about to upload") QFile::remove("fw.bin");
   };
@@ -378,7 +380,7 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
 TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  writeFile("fw.bin", pattern(10));
+  ASSERT_TRUE(writeFile("fw.bin", pattern(10)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 0);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to receive prompt before upload.... Exiting script."});
   EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
@@ -397,8 +399,8 @@ TEST_F(Upload, ALongPathShowsItsFileName) {
   const QString path = folder + QStringLiteral("/vx_hdsdi_main_v2.1.7.bin");
   ASSERT_GE(path.size(), 120);
   ASSERT_TRUE(QDir().mkpath(folder));
-  writeFile(path, pattern(3000));
-  writeFile("long.sld", "_LP 1\n_LF " + path.toLatin1() + "\n_LA 8000\n_LV V1\n_LD\n");
+  ASSERT_TRUE(writeFile(path, pattern(3000)));
+  ASSERT_TRUE(writeFile("long.sld", "_LP 1\n_LF " + path.toLatin1() + "\n_LA 8000\n_LV V1\n_LD\n"));
   QString shown;
   std::vector<std::string> clipped;
   QObject::connect(bar(), &QProgressBar::valueChanged, [&](int v) {

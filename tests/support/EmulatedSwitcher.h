@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackAddress.h"
 #include "PseudoTerminal.h"
 #include "SwitcherProtocol.h"
 
@@ -27,9 +28,9 @@ class EmulatedSwitcher {
   bool attachToCom(int comNumber);
   // TCP: listens on a loopback address and port (0: any free one), one
   // client at a time.
-  bool listenTcp(const std::string& address, uint16_t port = 23);
+  bool listenTcp(const std::string& address, uint16_t port);
   // The same on an address of this process's own (see LoopbackAddress.h).
-  bool listenOnOwnAddress(uint16_t port = 23);
+  bool listenOnOwnAddress(uint16_t port = OwnLoopbackPort);
   // Where it listens.
   const std::string& address() const { return tcpAddress; }
   uint16_t port() const { return tcpPort; }

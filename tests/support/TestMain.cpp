@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "PseudoTerminal.h"
+#include "RuntimeFolder.h"
 #include "TestResponder.h"
 
 namespace {
@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
   // a test maps it to a pseudo-terminal of its own.
   for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string runtime = QDir::tempPath().toStdString() + "/vextral-test-runtime";
-  QDir().mkpath(QString::fromStdString(runtime));
-  QFile::setPermissions(QString::fromStdString(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (!UseOwnRuntimeFolder()) {
+    fprintf(stderr, "cannot make a runtime folder in %s\n", qPrintable(QDir::tempPath()));
+    return 1;
+  }
 
   ::testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);

@@ -29,28 +29,28 @@ TEST(LoopbackAddress, HandsOutDistinctAddressesThatNobodyElseCanBind) {
     EXPECT_GT(parts[1].toInt(), 0);  // apart from 127.0.x.x, where fixed addresses live
     EXPECT_GT(parts[3].toInt(), 0);
     EXPECT_LT(parts[3].toInt(), 255);
-    EXPECT_EQ(own.port(), 23);
+    EXPECT_EQ(own.port(), OwnLoopbackPort);
 
     // Nothing listens there: a connect is refused, and nobody else can listen.
     QTcpSocket socket;
-    socket.connectToHost(Host(own.address()), 23);
+    socket.connectToHost(Host(own.address()), OwnLoopbackPort);
     EXPECT_FALSE(socket.waitForConnected(5000));
     EXPECT_EQ(socket.error(), QAbstractSocket::ConnectionRefusedError);
     QTcpServer other;
-    EXPECT_FALSE(other.listen(Host(own.address()), 23));
+    EXPECT_FALSE(other.listen(Host(own.address()), OwnLoopbackPort));
   }
 }
 
 TEST(LoopbackAddress, PassesOverACandidateSomeoneElseHoldsAndListensOnTheNext) {
   const std::string first = NextLoopbackCandidate();
   QTcpServer other;
-  ASSERT_TRUE(other.listen(Host(first), 23));
-  const OwnLoopbackSocket own = BindOwnLoopback(23, 1);
+  ASSERT_TRUE(other.listen(Host(first), OwnLoopbackPort));
+  const OwnLoopbackSocket own = BindOwnLoopback(OwnLoopbackPort, 1);
   ASSERT_GE(own.fd, 0);
   EXPECT_NE(own.address, first);
-  EXPECT_EQ(own.port, 23);
+  EXPECT_EQ(own.port, OwnLoopbackPort);
   QTcpSocket socket;
-  socket.connectToHost(Host(own.address), 23);
+  socket.connectToHost(Host(own.address), OwnLoopbackPort);
   EXPECT_TRUE(socket.waitForConnected(5000));
   close(own.fd);
 }
