@@ -137,14 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{.name = "LastFiWithoutLineEnd", .script = "_SC \"A\"\r\n_FI", .sent = "A\r"},
         ScriptCase{.name = "LoneCrIsPartOfTheLine", .script = "_SC \"A\rB\"\n", .sent = "A\rB\r"},
         ScriptCase{.name = "DmShowsItsText", .script = "_DM \"Power^Mcycle\"\n", .sent = "", .boxes = {"Power\rcycle"}},
-        ScriptCase{
-            .name = "WatchdogTimeOutMidScript",
-            .script = "_QC \"SLOW\"\n_SC \"AFTER\"\n",
-            .sent = "SLOW\r",
-            .boxes = {"Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.",
-                      "Error! No response detected with _QC command"},
-            .status = Terminated,
-            .silent = true},
+        // Over RS-232 the reply wait ends before the watchdog: the script goes on.
+        ScriptCase{.name = "QueryToASilentUnitGoesOn",
+                   .script = "_QC \"SLOW\"\n_SC \"AFTER\"\n",
+                   .sent = "SLOW\rAFTER\r",
+                   .boxes = {"Error! No response detected with _QC command"},
+                   .silent = true},
         ScriptCase{.name = "OverlongLineIsCut",
                    .script = "_SC \"" + QByteArray(500, 'A') + "\"\n_SC \"B\"\n",
                    .sent = QByteArray(193, 'A') + "\rB\r"}),
@@ -186,6 +184,24 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   EXPECT_EQ(MainUnit::QueryResponse().find_first_not_of('x'), std::string::npos);
   EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.back() == "FITS"; }));
   EXPECT_TRUE(takeBoxTexts().empty());
+}
+
+// Over RS-232 a reply whose prompt stands too early to end it ("OK" and the
+// prompt within its first ten bytes) is kept as it came once the reply wait
+// is over, and the script goes on.
+TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.answers["VER?"] = "OK";
+  });
+  // The reply wait lasts 2 s of real time, in which the reply comes.
+  Clock::SetSpeedFactor(3);
+  EXPECT_EQ(runScript("_QC \"VER?\"\n_CE \"OK>\" _SC \"KEPT\"\n"), 1);
+  EXPECT_EQ(MainUnit::QueryResponse(), "OK>");
+  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_EQ(status(), Success);
+  EXPECT_EQ(receivedAfter(10), "VER?\rKEPT\r");
 }
 
 TEST_F(Script, AQueryWithoutALinkHasNoReply) {
