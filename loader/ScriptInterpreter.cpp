@@ -162,12 +162,14 @@ int32_t ShowText(TRomcasterForm&, std::string_view line) {
   return 1;
 }
 
-int32_t Delay(TRomcasterForm&, std::string_view line) {
+// As long as its pauses of 1 ms, on the program clock, through the pump: a
+// link lost meanwhile ends it at once, and the reader then stops the run.
+int32_t Delay(TRomcasterForm& form, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  const int64_t pauses = ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
+  const int64_t lengthMs = ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
   Application::ProcessMessages();
-  for (int64_t i = 0; i < pauses; ++i) Sleep(1);
+  Application::PumpUntil([&form] { return form.LinkLost(); }, Clock::NowMs() + lengthMs);
   Application::ProcessMessages();
   return 1;
 }

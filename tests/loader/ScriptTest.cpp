@@ -3,8 +3,13 @@
 #include <utime.h>
 
 #include <QDir>
+#include <QThread>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "LinkedFixture.h"
 #include "ScriptArguments.h"
@@ -565,6 +570,39 @@ INSTANTIATE_TEST_SUITE_P(
                                    {""},
                                    {"Error! Unable to get response from unit(_WP)! Exiting script", Lost}}),
     [](const ::testing::TestParamInfo<LostLineCase>& info) { return std::string(info.param.name); });
+
+class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<bool> {};
+
+// A pause of the script is ended by a link lost during it: the run stops and
+// says so at once, not when the pause would have ended.
+TEST_P(LossDuringDy, IsToldWithinASecond) {
+  linked(GetParam());
+  // On the real clock _DY 5000 lasts 22.5 s; the unit goes away about a second into it.
+  Clock::SetSpeedFactor(1);
+  using Steady = std::chrono::steady_clock;
+  std::atomic<Steady::rep> lossAt{0};
+  std::thread loss([&] {
+    if (!unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty(); })) return;
+    QThread::msleep(1200);
+    lossAt = Steady::now().time_since_epoch().count();
+    unit->hangUp();
+  });
+  std::optional<Steady::duration> told;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    if (!told && lossAt != 0) told = Steady::now().time_since_epoch() - Steady::duration(lossAt.load());
+  };
+  EXPECT_EQ(runScript("_SC \"A\"\n_DY 5000\n_SC \"B\"\n"), 0);
+  TestResponder::instance().whileOpen = nullptr;
+  loss.join();
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Exiting script", Lost}));
+  ASSERT_TRUE(told.has_value());
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*told).count(), 1000);
+  EXPECT_EQ(unit->lines(), std::vector<std::string>{"A"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LossDuringDy, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Tcp" : "Serial");
+});
 
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
   TRomcasterForm& form = linked();
