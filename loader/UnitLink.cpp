@@ -98,7 +98,7 @@ bool TRomcasterForm::SerialPortLost() const {
   return (SerialLinkLost && !ApdComPort1->Open()) || (ApdComPort1->Open() && ApdComPort1->DeviceLost());
 }
 
-bool TRomcasterForm::TcpLinkLost() const { return EthernetLinkLost && !ClientSocket1->Active(); }
+bool TRomcasterForm::TcpLinkLost() const { return (EthernetLinkLost || TcpUpAtRunStart) && !ClientSocket1->Active(); }
 
 bool TRomcasterForm::LinkLost() const { return SerialPortLost() || TcpLinkLost(); }
 
@@ -153,7 +153,7 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
     return seen;
   }
   // A run whose link has gone does not go on over another connection.
-  if (SerialPortLost() || TcpLinkLost()) return false;
+  if (LinkLost()) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);

@@ -552,7 +552,6 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   kill.join();
   EXPECT_EQ(takeBoxTexts(),
             (std::vector<QString>{"Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.",
-                                  "Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script.",
                                   "Error! Communications lost."}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(status(), Closed);

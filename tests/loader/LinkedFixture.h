@@ -8,8 +8,6 @@
 #include "LoaderFixture.h"
 #include "LoopbackAddress.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 class LinkedFixture : public LoaderFixture {
  protected:
   // A unit on COM1 or on this process's own address at any port, the loader

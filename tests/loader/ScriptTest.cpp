@@ -553,22 +553,20 @@ const QString Lost = "Error! Communications lost.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LostLine,
-    ::testing::Values(LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script", Lost}},
-                      LostLineCase{"Query",
-                                   "_QC \"VER?\"\n_SC \"C\"\n",
-                                   1,
-                                   {"VER?"},
-                                   {"Error! No response detected with _QC command", "Exiting script", Lost}},
-                      LostLineCase{"LoaderMode",
-                                   "_TC \"^M\"\n_SC \"C\"\n",
-                                   1,
-                                   {""},
-                                   {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
-                      LostLineCase{"WaitForPrompt",
-                                   "_WP\n_SC \"C\"\n",
-                                   1,
-                                   {""},
-                                   {"Error! Unable to get response from unit(_WP)! Exiting script", Lost}}),
+    ::testing::Values(
+        LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script", Lost}},
+        LostLineCase{
+            "Query", "_QC \"VER?\"\n_SC \"C\"\n", 1, {"VER?"}, {"Error! No response detected with _QC command", Lost}},
+        LostLineCase{"LoaderMode",
+                     "_TC \"^M\"\n_SC \"C\"\n",
+                     1,
+                     {""},
+                     {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
+        LostLineCase{"WaitForPrompt",
+                     "_WP\n_SC \"C\"\n",
+                     1,
+                     {""},
+                     {"Error! Unable to get response from unit(_WP)! Exiting script", Lost}}),
     [](const ::testing::TestParamInfo<LostLineCase>& info) { return std::string(info.param.name); });
 
 class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<bool> {};
