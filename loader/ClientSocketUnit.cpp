@@ -20,6 +20,7 @@ TClientSocketForm* ClientSocketForm = nullptr;
 namespace {
 
 uint8_t connecting = 0;
+uint8_t technicianConnecting = 0;
 
 // Time (program clock) after which a connect that has not ended is given up.
 constexpr int64_t ConnectWaitMs = 7500;
@@ -29,6 +30,7 @@ constexpr int64_t ConnectWaitMs = 7500;
 namespace ClientSocketUnit {
 
 uint8_t& Connecting() { return connecting; }
+uint8_t& TechnicianConnecting() { return technicianConnecting; }
 
 namespace {
 
@@ -60,6 +62,7 @@ std::optional<int> AddressPart(const QString& text) { return DecimalUpTo(text, 2
 }  // namespace ClientSocketUnit
 
 using ClientSocketUnit::Connecting;
+using ClientSocketUnit::TechnicianConnecting;
 
 TClientSocketForm::TClientSocketForm(QWidget* owner) : QWidget(owner), ui(new Ui::ClientSocketForm) {
   ui->setupUi(this);
@@ -120,12 +123,13 @@ void TClientSocketForm::FormClose(QObject*, bool& canClose) { canClose = Romcast
 void TClientSocketForm::ConnectButtonClick() {
   if (Connecting() == 1) return;
   Connecting() = 1;
+  TechnicianConnecting() = sender() == ui->ConnectButton ? 1 : 0;
   Application::HourglassCursor();
   TRomcasterForm& main = *RomcasterForm;
   TClientSocket& socket = *main.ClientSocket1;
   if (socket.Active()) {
     Application::ArrowCursor();
-    Connecting() = 0;
+    Connecting() = TechnicianConnecting() = 0;
     return;
   }
   const QString address = TypedAddress();
@@ -154,7 +158,7 @@ void TClientSocketForm::ConnectButtonClick() {
   }
   Application::ArrowCursor();
   if (socket.Active() && isVisible()) hide();
-  Connecting() = 0;
+  Connecting() = TechnicianConnecting() = 0;
 }
 
 void TClientSocketForm::DisconnectButtonClick() {

@@ -50,6 +50,8 @@ namespace ClientSocketUnit {
 
 // 1 while ConnectButtonClick runs.
 uint8_t& Connecting();
+// 1 while ConnectButtonClick runs for a click on the Connect button.
+uint8_t& TechnicianConnecting();
 
 // A port field's text as a port: a whole decimal number, optionally signed,
 // from 1 to 65535; anything else is no port.

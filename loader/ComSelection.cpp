@@ -20,7 +20,10 @@ namespace {
 constexpr int SearchLastPort = 10;
 }
 
-int32_t TRomcasterForm::check_com(int32_t n) {
+// An unattended start reports a failed start in its box of its own.
+int32_t TRomcasterForm::check_com(int32_t n) { return ProbeComPort(n, AutomaticMode() == 0); }
+
+int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
   if (!IsPortAvailable(n)) return -1;
   const QString number = QString::number(n);
   bool opened = ApdComPort1->setComNumber(n);
@@ -42,7 +45,8 @@ int32_t TRomcasterForm::check_com(int32_t n) {
     // The device failed during the exchange: no prompt can come.
     if (ApdComPort1->DeviceLost()) {
       seen = false;
-      Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
+      if (noteLoss)
+        Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
     }
   }
   ProbingPort() = 0;
@@ -85,7 +89,8 @@ void TRomcasterForm::ComItemClick(int n) {
   const QString number = QString::number(n);
   Application::HourglassCursor();
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Checking COM ") + number + QStringLiteral(".... Please wait.... "));
-  const int32_t rc = check_com(n);
+  // The item's own box tells of a failed probe.
+  const int32_t rc = ProbeComPort(n, false);
   if (rc == 1) {
     ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
     AdTerminal1->Clear();

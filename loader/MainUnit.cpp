@@ -294,7 +294,8 @@ void TRomcasterForm::FormShow(QObject*) {
   if (SplashForm) SplashForm->hide();
 
   if (AutomaticMode()) {
-    if (ApdComPort1->Open()) {
+    // A port whose device failed during the probe is no port to run on.
+    if (ApdComPort1->Open() && !ApdComPort1->DeviceLost()) {
       RunUnattendedScript();
     } else {
       UnattendedExitCode = ExitNoComPort;
@@ -316,7 +317,7 @@ void TRomcasterForm::RunUnattendedScript() {
   setEnabled(false);
   ScriptPath = AutoScriptPath().c_str();
   const int32_t result = read_ini();
-  if (SerialLinkLost)
+  if (LinkLossReported)
     UnattendedExitCode = ExitLinkLost;
   else if (result == 1 && ProgressForm->CancelRequested == 0)
     UnattendedExitCode = ExitScriptComplete;

@@ -61,6 +61,9 @@ class TRomcasterForm : public QMainWindow {
   // the connection, or the watchdog's reconnect failed): the run opens no
   // other connection. A run that starts clears it.
   uint8_t EthernetLinkLost = 0;
+  // The TCP link was up when the current run started: it has gone when it is
+  // down now, whoever closed it.
+  uint8_t TcpUpAtRunStart = 0;
   // What the process ends with in unattended mode (UnattendedExit).
   int32_t UnattendedExitCode = 1;
 
@@ -96,6 +99,8 @@ class TRomcasterForm : public QMainWindow {
   // Copies text into CommandBuffer, cut to its 403 characters.
   void SetCommandBuffer(const QByteArray& text);
   // A link of the current run has gone: nothing more reaches the unit in it.
+  // The one test of a lost link: the run's box "Error! Communications lost."
+  // and an unattended run's exit code follow it.
   bool LinkLost() const;
 
   // COM port selection.
@@ -184,6 +189,9 @@ class TRomcasterForm : public QMainWindow {
   struct UploadTransfer;
 
   void ApplyDefaultsLine(int number, const std::string& value);
+  // check_com; noteLoss: a device lost during the probe is told in a note of
+  // its own, for callers that show no box of their own when nothing answers.
+  int32_t ProbeComPort(int32_t n, bool noteLoss);
   void StartScriptRun();
   int32_t RunScript(const std::function<int()>& nextChar);
   void RunUnattendedScript();
@@ -191,7 +199,8 @@ class TRomcasterForm : public QMainWindow {
   bool SerialPortLost() const;
   // The TCP link went down during this run and has not come up since.
   bool TcpLinkLost() const;
-  // "Error! Communications lost.", once per run.
+  // "Error! Communications lost.", once per run; an unattended run then ends
+  // with ExitLinkLost.
   void ReportLinkLost();
   void CheckPromptAfterUpload();
   bool SendBlockSerial(int32_t count, const char* bytes);

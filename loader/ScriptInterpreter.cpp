@@ -162,12 +162,14 @@ int32_t ShowText(TRomcasterForm&, std::string_view line) {
   return 1;
 }
 
-int32_t Delay(TRomcasterForm&, std::string_view line) {
+// As long as its pauses of 1 ms, on the program clock, through the pump: a
+// link lost meanwhile ends it at once, and the reader then stops the run.
+int32_t Delay(TRomcasterForm& form, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  const int64_t pauses = ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
+  const int64_t lengthMs = ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
   Application::ProcessMessages();
-  for (int64_t i = 0; i < pauses; ++i) Sleep(1);
+  Application::PumpUntil([&form] { return form.LinkLost(); }, Clock::NowMs() + lengthMs);
   Application::ProcessMessages();
   return 1;
 }
@@ -271,8 +273,10 @@ int32_t QueryUnit(TRomcasterForm& form, std::string_view line) {
                            : ReplyTextLength;
   const std::string_view reply(buffer.data(), linked ? strnlen(buffer.data(), bound) : 0);
   QueryResponse() = ScriptArguments::WithoutLineEnds(reply);
-  if (QueryResponse().empty()) Dialogs::ShowMessage(QStringLiteral("Error! No response detected with _QC command"));
-  return 1;
+  if (!QueryResponse().empty()) return 1;
+  Dialogs::ShowMessage(QStringLiteral("Error! No response detected with _QC command"));
+  // No reply can come over a link that has gone: the line fails with its box.
+  return form.LinkLost() ? 0 : 1;
 }
 
 int32_t BranchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
@@ -315,14 +319,14 @@ int32_t BranchIfCancel(TRomcasterForm& form, std::string_view line) { return Bra
 // that stays silent for all rounds ends the wait.
 int32_t WaitForPrompt(TRomcasterForm& form, std::string_view) {
   if (Prompt(form, "\r")) return 1;
-  for (int round = 0; round < WaitPromptRounds; ++round) {
+  for (int round = 0; round < WaitPromptRounds && !GivenUp(form); ++round) {
     for (const char p : {AppPromptChar(), LoaderPromptChar()}) {
-      if (ProgressForm->CancelRequested == 1) return 1;  // the reader ends the run
+      if (GivenUp(form)) break;
       ExpectedPrompt() = p;
       if (Prompt(form, "\r")) return 1;
     }
   }
-  if (ProgressForm->CancelRequested == 1) return 1;
+  if (StopRequested()) return 1;  // the reader ends the run
   Dialogs::ShowMessage(QStringLiteral("Error! Unable to get response from unit(_WP)! Exiting script"));
   return 0;
 }
@@ -391,6 +395,7 @@ void TRomcasterForm::StartScriptRun() {
   ScriptFinishRequested() = 0;
   SerialLinkLost = 0;
   EthernetLinkLost = 0;
+  TcpUpAtRunStart = ClientSocket1->Active() ? 1 : 0;
   LinkLossReported = 0;
   SetStatus(*this, QStringLiteral("Reading script file. Please wait...."));
   Application::ProcessMessages();
@@ -422,7 +427,7 @@ class TRomcasterForm::ScriptReader {
   // What a character leaves the run to do.
   enum class Step { Next, Finish, Stop };
 
-  explicit ScriptReader(TRomcasterForm& form) : form(form), tcpWasUp(form.ClientSocket1->Active()) {}
+  explicit ScriptReader(TRomcasterForm& form) : form(form) {}
 
   // Takes the script's next character.
   Step Feed(char c) {
@@ -447,15 +452,12 @@ class TRomcasterForm::ScriptReader {
     SetStatus(form, QStringLiteral(" "));
     form.enable_btns();
     // No script can run over a link that is not there.
-    if (TcpLost()) form.ShowEthernetClosed();
+    if (form.TcpLinkLost()) form.ShowEthernetClosed();
     return 0;
   }
 
  private:
   enum class Kind { Open, Command, Other };
-
-  // The run's TCP link has gone: the unit closed it, or the watchdog's reconnect failed.
-  bool TcpLost() const { return (tcpWasUp || form.EthernetLinkLost) && !form.ClientSocket1->Active(); }
 
   // Takes one character of a line; false when the run must stop.
   bool Take(char c) {
@@ -482,18 +484,19 @@ class TRomcasterForm::ScriptReader {
     kind = Kind::Open;
     if (command) {
       Slot()[static_cast<size_t>(ScriptLinePos())] = '\0';
+      // The line has said why it stopped; a lost link is said once more.
       if (form.ExecuteScriptLine() == 0) {
-        if (TcpLost() || form.SerialPortLost()) form.ReportLinkLost();
+        if (form.LinkLost()) form.ReportLinkLost();
         return false;
       }
     }
-    // A link lost during the line stops the run; an upload or a watchdog
-    // that failed on it has said so and stops the run through CancelRequested.
-    const bool nothingSaid = ProgressForm->CancelRequested == 0;
-    if (TcpLost() || (form.SerialLinkLost && nothingSaid)) {
-      if (nothingSaid) Dialogs::ShowMessage(QStringLiteral("Exiting script"));
+    // A link lost during the line stops the run. An upload or a watchdog
+    // that failed on it has said so, and its stop ends a serial run.
+    if (form.LinkLost()) {
+      const bool said = ProgressForm->CancelRequested != 0;
+      if (!said) Dialogs::ShowMessage(QStringLiteral("Exiting script"));
       form.ReportLinkLost();
-      return false;
+      if (!said || form.TcpLinkLost()) return false;
     }
     Application::ProcessMessages();
     return true;
@@ -502,7 +505,6 @@ class TRomcasterForm::ScriptReader {
   std::array<char, 210>& Slot() const { return form.ScriptLines[static_cast<size_t>(ScriptLineIndex())]; }
 
   TRomcasterForm& form;
-  const bool tcpWasUp;
   Kind kind = Kind::Open;
   bool pendingCr = false;  // a CR that a following LF drops
 };

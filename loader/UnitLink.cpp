@@ -56,10 +56,13 @@ void ResetUnitLink() { UnitLink = UnitLinkData{}; }
 
 namespace {
 
-// A reply wait that gets no answer is ended by the watchdog. Its own bound
-// lies this far beyond the watchdog's interval, on the same clock, so that the
-// watchdog fires first however fast the clock runs, and the command that its
-// reconnect sends again still has time for an answer.
+// Over RS-232 a reply wait ends on its own after this long, well before the
+// watchdog: a reply without its prompt is kept as it came.
+constexpr int64_t SerialReplyWaitMs = 6000;
+// Over TCP a reply wait that gets no answer is ended by the watchdog. Its own
+// bound lies this far beyond the watchdog's interval, on the same clock, so
+// that the watchdog fires first however fast the clock runs, and the command
+// that its reconnect sends again still has time for an answer.
 constexpr int64_t ReplyWaitBeyondWatchdogMs = 6000;
 constexpr int ProbeTicks = 125;
 constexpr int TerminalChunkCapacity = 1024;
@@ -95,7 +98,7 @@ bool TRomcasterForm::SerialPortLost() const {
   return (SerialLinkLost && !ApdComPort1->Open()) || (ApdComPort1->Open() && ApdComPort1->DeviceLost());
 }
 
-bool TRomcasterForm::TcpLinkLost() const { return EthernetLinkLost && !ClientSocket1->Active(); }
+bool TRomcasterForm::TcpLinkLost() const { return (EthernetLinkLost || TcpUpAtRunStart) && !ClientSocket1->Active(); }
 
 bool TRomcasterForm::LinkLost() const { return SerialPortLost() || TcpLinkLost(); }
 
@@ -125,7 +128,8 @@ void TRomcasterForm::SendCmdCollectReply() {
     SendString("\r\n");
   }
   Receiving() = 1;
-  const int64_t deadline = Clock::NowMs() + CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
+  const int64_t waitMs = portWasOpen ? SerialReplyWaitMs : CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
+  const int64_t deadline = Clock::NowMs() + waitMs;
   // No reply can come through a link that has gone.
   const auto linkGone = [&] {
     return (socketWasActive && !ClientSocket1->Active()) || (portWasOpen && !ApdComPort1->Open());
@@ -149,7 +153,7 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
     return seen;
   }
   // A run whose link has gone does not go on over another connection.
-  if (SerialPortLost() || TcpLinkLost()) return false;
+  if (LinkLost()) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);

@@ -106,8 +106,6 @@ struct TRomcasterForm::UploadTransfer {
   TRomcasterForm& form;
   ReadFile::Handle file;
   int32_t remainder = 0;  // the bytes after the last whole block
-  // A port lost during the transfer fails it: what is left goes nowhere.
-  bool serialAtStart = false;
   // The file goes over one TCP connection: one that is lost or replaced
   // during the transfer cannot have carried it whole. 0 over serial.
   int connection = 0;
@@ -132,7 +130,6 @@ struct TRomcasterForm::UploadTransfer {
 
   void Start() {
     form.SetLinkMenusVisible(false);
-    serialAtStart = form.ApdComPort1->Open();
     if (form.ApdComPort1->Open()) {
       form.ApdComPort1->FlushInBuffer();
       form.ApdComPort1->FlushOutBuffer();
@@ -144,10 +141,10 @@ struct TRomcasterForm::UploadTransfer {
     connection = !form.ApdComPort1->Open() && socket.Active() ? socket.ConnectionCount() : 0;
   }
 
+  // The run's link has gone, also before the transfer began.
   bool LinkLost() const {
     const TClientSocket& socket = *form.ClientSocket1;
-    return (serialAtStart && form.SerialPortLost()) ||
-           (connection != 0 && (!socket.Active() || socket.ConnectionCount() != connection));
+    return form.LinkLost() || (connection != 0 && (!socket.Active() || socket.ConnectionCount() != connection));
   }
 
   void SendBlocks() {
@@ -186,8 +183,13 @@ struct TRomcasterForm::UploadTransfer {
       Sleep(PostUploadPauseMs());
     }
     Application::ProcessMessages();
-    // A lost link gets the check too, which then reports it.
-    if (form.ApdComPort1->Open() || form.ClientSocket1->Active() || LinkLost()) form.CheckPromptAfterUpload();
+    if (ProgressForm->CancelRequested == 1 && form.LinkLost()) {
+      // Cut off by the loss, and said so: no prompt can come.
+      form.ReportLinkLost();
+    } else if (form.ApdComPort1->Open() || form.ClientSocket1->Active() || LinkLost()) {
+      // A link lost after the data gets the check too, which then fails and says why.
+      form.CheckPromptAfterUpload();
+    }
     Application::ProcessMessages();
     Application::ProcessMessages();
     if (form.ClientSocket1->Active()) EthernetRetried() = 0;
@@ -196,7 +198,6 @@ struct TRomcasterForm::UploadTransfer {
 
 void TRomcasterForm::UploadButtonClick() {
   UploadIdle() = 0;
-  LinkLossReported = 0;
   UploadTransfer transfer{*this, nullptr};
   if (!transfer.Open()) return;
   transfer.Start();

@@ -203,14 +203,28 @@ TEST_F(ComSelection, UncheckingUseComClosesThePortAndAFailedCheckSaysSo) {
                                                  "the Hardware thru the Com Ports"});
 }
 
-TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsNotedAsNotResponding) {
-  auto unit = EmulatedLoaderUnit::OnCom(1);
-  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 1; });
-  TRomcasterForm& form = create();
-  ui().SearchAllMenu->trigger();
-  EXPECT_EQ(status(), SearchFailure);
-  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Note: COM Port #1 is not responding."});
-  EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
-  EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
-  EXPECT_EQ(MainUnit::ProbingPort(), 0);
+// The search tells of the lost port in its note; the COM item, whose own box
+// tells of the failure, shows that box alone.
+TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsToldOnce) {
+  const struct {
+    QAction* (*item)(Ui::RomcasterForm&);
+    QString status, box;
+  } cases[] = {
+      {[](Ui::RomcasterForm& u) { return u.SearchAllMenu; }, SearchFailure, "Note: COM Port #1 is not responding."},
+      {[](Ui::RomcasterForm& u) { return u.COM1Menu; }, ItemFailure,
+       "Error! Cannot establish communication using COM 1. Please check RS232 connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box.toStdString());
+    auto unit = EmulatedLoaderUnit::OnCom(1);
+    unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 1; });
+    TRomcasterForm& form = create();
+    c.item(ui())->trigger();
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{c.box});
+    EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
+    EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+    EXPECT_EQ(MainUnit::ProbingPort(), 0);
+    destroyForms();
+  }
 }

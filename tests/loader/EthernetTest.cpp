@@ -22,6 +22,10 @@ const QString Connected = QStringLiteral("Connect via Ethernet successful");
 const QString Closed = QStringLiteral("Ethernet connection closed");
 const QString Attempting = QStringLiteral("Attempting Ethernet connection. Please wait....");
 const QString Success = QStringLiteral("SUCCESS. Reading script file complete");
+// The boxes of an upload that the unit's going away cut off.
+const std::vector<QString> CutUpload = {
+    QStringLiteral("Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete."),
+    QStringLiteral("Error! Communications lost.")};
 
 uint16_t sum16(const QByteArray& bytes) {
   uint32_t sum = 0;
@@ -113,6 +117,37 @@ class Ethernet : public LinkedFixture {
   int connectionsReaching(int n) {
     pumpUntil([&] { return unit->connections() >= n; });
     return unit->connections();
+  }
+
+  // Runs a script file as the technician does, through the Open-script button.
+  void pickScript(const char* name) {
+    TestResponder::instance().fileNext(QDir::current().filePath(QString::fromLatin1(name)));
+    ui().PickButton->click();
+    TestResponder::instance().takeFileRequests();
+  }
+
+  // Kills the unit once an upload has brought it this many bytes: its
+  // connection closes and nothing listens any more.
+  std::thread killMidUpload(long long bytes) {
+    return std::thread([this, bytes] {
+      const auto reached = [bytes](const emu::LoaderUnitProtocol& p) {
+        return !p.uploads.empty() && p.uploads.back().received >= bytes;
+      };
+      if (unit->waitFor(reached, 20000)) {
+        unit->setRefusing(true);
+        unit->hangUp();
+      }
+    });
+  }
+
+  // The killed unit back at its port, as new, in its loader mode.
+  [[nodiscard]] bool unitBack() {
+    const int port = unit->port();
+    unit.reset();
+    unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
+    if (!unit->ok()) return false;
+    unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+    return true;
   }
 
   // Counts the socket's error events.
@@ -586,25 +621,10 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   const QByteArray content = firmware(200000);
   ASSERT_TRUE(writeFile("fw.bin", content));
   ASSERT_TRUE(writeFile("flash.sld", "_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n"));
-  std::thread kill([this] {
-    if (unit->waitFor(
-            [](const emu::LoaderUnitProtocol& p) { return !p.uploads.empty() && p.uploads.back().received >= 40000; },
-            20000)) {
-      unit->setRefusing(true);
-      unit->hangUp();
-    }
-  });
-  const auto runFlash = [this] {
-    TestResponder::instance().fileNext(QDir::current().filePath("flash.sld"));
-    ui().PickButton->click();
-    TestResponder::instance().takeFileRequests();
-  };
-  runFlash();
+  std::thread kill = killMidUpload(40000);
+  pickScript("flash.sld");
   kill.join();
-  EXPECT_EQ(takeBoxTexts(),
-            (std::vector<QString>{"Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.",
-                                  "Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script.",
-                                  "Error! Communications lost."}));
+  EXPECT_EQ(takeBoxTexts(), CutUpload);
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(status(), Closed);
   EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
@@ -625,20 +645,69 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
 
   // The unit is back, as new: connected again, the script uploads the file.
-  const int port = unit->port();
-  unit.reset();
-  unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
-  ASSERT_TRUE(unit->ok());
-  unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+  ASSERT_TRUE(unitBack());
   QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);  // the dialog is still open
   ASSERT_TRUE(socket().Active());
   EXPECT_TRUE(ui().PickButton->isEnabled());
-  runFlash();
+  pickScript("flash.sld");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
   EXPECT_EQ(status(), Success);
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_TRUE(unit->uploads()[0].complete());
   EXPECT_EQ(unit->uploads()[0].checksum, sum16(content));
+  EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
+}
+
+// The unit goes away in the middle of an upload over the connection that
+// the watchdog's reconnect made. Once the unit is back, the technician's
+// connect starts afresh: the script button comes on, and the script runs
+// again to its end.
+TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
+  // A connect or an answer of the unit has more than 1.5 s of real time.
+  Clock::SetSpeedFactor(5);
+  TRomcasterForm& form = startEthernetOnly();
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  // Silent to _LD's first probe, until its watchdog reconnects; the wait for
+  // the watchdog runs fast.
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.silent = true;
+  });
+  Clock::SetSpeedFactor(50);
+  bool reconnecting = false;
+  QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
+    if (t != Closed || std::exchange(reconnecting, true)) return;
+    Clock::SetSpeedFactor(5);
+    unit->with([](emu::LoaderUnitProtocol& p) { p.silent = false; });
+  });
+  ASSERT_TRUE(writeFile("fw.bin", firmware(10000)));
+  ASSERT_TRUE(writeFile("flash.sld", "_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n"));
+  std::thread kill = killMidUpload(2000);
+  pickScript("flash.sld");
+  kill.join();
+  ASSERT_TRUE(reconnecting);
+  EXPECT_EQ(takeBoxTexts(), CutUpload);
+  EXPECT_EQ(MainUnit::EthernetRetried(), 1);  // the reconnect was used in this run
+  EXPECT_FALSE(ui().PickButton->isEnabled());
+  ASSERT_EQ(unit->uploads().size(), 1u);
+  EXPECT_FALSE(unit->uploads()[0].complete());
+
+  // The unit is back; "Communication" > "Ethernet" > "Connect".
+  ASSERT_TRUE(unitBack());
+  statuses.clear();
+  connectThroughTheDialog();
+  ASSERT_TRUE(socket().Active());
+  EXPECT_EQ(statuses.back(), Connected);
+  EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+  EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+  pickScript("flash.sld");
+  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+  EXPECT_EQ(status(), Success);
+  ASSERT_EQ(unit->uploads().size(), 1u);
+  EXPECT_TRUE(unit->uploads()[0].complete());
+  EXPECT_EQ(unit->uploads()[0].checksum, sum16(firmware(10000)));
   EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
 }
 

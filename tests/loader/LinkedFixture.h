@@ -8,8 +8,6 @@
 #include "LoaderFixture.h"
 #include "LoopbackAddress.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 class LinkedFixture : public LoaderFixture {
  protected:
   void SetUp() override {

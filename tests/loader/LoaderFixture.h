@@ -32,6 +32,8 @@
 #include "TestResponder.h"
 #include "ui_RomcasterForm.h"
 
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 class LoaderFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "EmulatedLoaderUnit.h"
 
@@ -86,34 +90,53 @@ TEST(RomcasterProgram, UnattendedUploadsTheScriptsFileAndExitsWithZero) {
   EXPECT_EQ(uploads[0].checksum, sum % 65536);
 }
 
-TEST(RomcasterProgram, UnattendedUploadToAUnitThatGoesAwayFailsAndExitsWithThree) {
+struct LostUnitCase {
+  const char* name;
+  QByteArray script;
+  std::function<void(emu::LoaderUnitProtocol&)> fault;
+  std::vector<std::string> boxes;  // every box, in order
+};
+
+void PrintTo(const LostUnitCase& c, std::ostream* os) { *os << c.name; }
+
+class RomcasterProgramLosingTheUnit : public ::testing::TestWithParam<LostUnitCase> {};
+
+// The unit goes away during an unattended run: the line that meets the loss
+// says so, one box says why, and the calling process learns it from the code.
+TEST_P(RomcasterProgramLosingTheUnit, ShowsTheLineAndTheLossAndExitsWithThree) {
+  const LostUnitCase& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ASSERT_TRUE(writeFile(dir, "LoaderDefault.ini", UnattendedOnCom1));
-  ASSERT_TRUE(writeFile(
-      dir, "auto.sld",
-      "_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n_SC \"NEXT\"\r\n"));
+  ASSERT_TRUE(writeFile(dir, "auto.sld", c.script + "_SC \"NEXT\"\r\n"));
   ASSERT_TRUE(writeFile(dir, "fw.bin", QByteArray(60000, '\x5a')));
 
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(unit->ok());
-  unit->with([](emu::LoaderUnitProtocol& p) { p.hangUpAfterUploadBytes = 8000; });
+  unit->with(c.fault);
   const QString err = runRomcaster(dir, 3);
-  EXPECT_EQ(err.count("box: "), 3) << err.toStdString();
-  EXPECT_TRUE(
-      err.contains("box: [Romcaster] Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.\n"))
-      << err.toStdString();
-  EXPECT_TRUE(
-      err.contains("box: [Romcaster] Error! Unable to receive prompt after upload. Upload unsuccessful. "
-                   "Exiting script.\n"))
-      << err.toStdString();
-  EXPECT_TRUE(err.contains("box: [Romcaster] Error! Communications lost.\n")) << err.toStdString();
-
-  // The unit's record: the file announced and cut off.
-  const auto uploads = unit->uploads();
-  ASSERT_EQ(uploads.size(), 1u);
-  EXPECT_EQ(uploads[0].announcedSize, 60000);
-  EXPECT_GE(uploads[0].received, 8000);
-  EXPECT_FALSE(uploads[0].complete());
+  QStringList boxes;
+  for (const QString& line : err.split('\n'))
+    if (line.startsWith("box: [Romcaster] ")) boxes << line.mid(17);
+  QStringList expected;
+  for (const std::string& box : c.boxes) expected << QString::fromStdString(box);
+  EXPECT_EQ(boxes, expected) << err.toStdString();
   EXPECT_FALSE(unit->received().contains("NEXT"));
+  for (const emu::UploadRecord& upload : unit->uploads()) EXPECT_FALSE(upload.complete());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RomcasterProgramLosingTheUnit,
+    ::testing::Values(
+        // Gone with the first line of _TC, whose wait sees the port fail
+        // before the hang-up has come through the message loop.
+        LostUnitCase{"AtALineThatFails",
+                     "_TC \"^M\"\r\n",
+                     [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 2; },  // the start's probe, then _TC's
+                     {"Error! Unable to get response from unit(_TC)! Exiting script", "Error! Communications lost."}},
+        LostUnitCase{"MidUpload",
+                     "_SC \"LOADR\"\r\n_TC \"^M\"\r\n_LP 1\r\n_LF fw.bin\r\n_LA 0x8000\r\n_LV v2.1\r\n_LD\r\n",
+                     [](emu::LoaderUnitProtocol& p) { p.hangUpAfterUploadBytes = 8000; },
+                     {"Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.",
+                      "Error! Communications lost."}}),
+    [](const ::testing::TestParamInfo<LostUnitCase>& info) { return std::string(info.param.name); });

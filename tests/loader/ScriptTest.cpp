@@ -3,8 +3,13 @@
 #include <utime.h>
 
 #include <QDir>
+#include <QThread>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "LinkedFixture.h"
 #include "ScriptArguments.h"
@@ -137,14 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{.name = "LastFiWithoutLineEnd", .script = "_SC \"A\"\r\n_FI", .sent = "A\r"},
         ScriptCase{.name = "LoneCrIsPartOfTheLine", .script = "_SC \"A\rB\"\n", .sent = "A\rB\r"},
         ScriptCase{.name = "DmShowsItsText", .script = "_DM \"Power^Mcycle\"\n", .sent = "", .boxes = {"Power\rcycle"}},
-        ScriptCase{
-            .name = "WatchdogTimeOutMidScript",
-            .script = "_QC \"SLOW\"\n_SC \"AFTER\"\n",
-            .sent = "SLOW\r",
-            .boxes = {"Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.",
-                      "Error! No response detected with _QC command"},
-            .status = Terminated,
-            .silent = true},
+        // Over RS-232 the reply wait ends before the watchdog: the script goes on.
+        ScriptCase{.name = "QueryToASilentUnitGoesOn",
+                   .script = "_QC \"SLOW\"\n_SC \"AFTER\"\n",
+                   .sent = "SLOW\rAFTER\r",
+                   .boxes = {"Error! No response detected with _QC command"},
+                   .silent = true},
         ScriptCase{.name = "OverlongLineIsCut",
                    .script = "_SC \"" + QByteArray(500, 'A') + "\"\n_SC \"B\"\n",
                    .sent = QByteArray(193, 'A') + "\rB\r"}),
@@ -186,6 +189,24 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   EXPECT_EQ(MainUnit::QueryResponse().find_first_not_of('x'), std::string::npos);
   EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.back() == "FITS"; }));
   EXPECT_TRUE(takeBoxTexts().empty());
+}
+
+// Over RS-232 a reply whose prompt stands too early to end it ("OK" and the
+// prompt within its first ten bytes) is kept as it came once the reply wait
+// is over, and the script goes on.
+TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
+  linked();
+  unit->with([](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    p.answers["VER?"] = "OK";
+  });
+  // The reply wait lasts 2 s of real time, in which the reply comes.
+  Clock::SetSpeedFactor(3);
+  EXPECT_EQ(runScript("_QC \"VER?\"\n_CE \"OK>\" _SC \"KEPT\"\n"), 1);
+  EXPECT_EQ(MainUnit::QueryResponse(), "OK>");
+  EXPECT_TRUE(takeBoxTexts().empty());
+  EXPECT_EQ(status(), Success);
+  EXPECT_EQ(receivedAfter(10), "VER?\rKEPT\r");
 }
 
 TEST_F(Script, AQueryWithoutALinkHasNoReply) {
@@ -532,23 +553,54 @@ const QString Lost = "Error! Communications lost.";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LostLine,
-    ::testing::Values(LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script", Lost}},
-                      LostLineCase{"Query",
-                                   "_QC \"VER?\"\n_SC \"C\"\n",
-                                   1,
-                                   {"VER?"},
-                                   {"Error! No response detected with _QC command", "Exiting script", Lost}},
-                      LostLineCase{"LoaderMode",
-                                   "_TC \"^M\"\n_SC \"C\"\n",
-                                   1,
-                                   {""},
-                                   {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
-                      LostLineCase{"WaitForPrompt",
-                                   "_WP\n_SC \"C\"\n",
-                                   1,
-                                   {""},
-                                   {"Error! Unable to get response from unit(_WP)! Exiting script", Lost}}),
+    ::testing::Values(
+        LostLineCase{"SendText", "_SC \"A\"\n_DY 100\n_SC \"C\"\n", 1, {"A"}, {"Exiting script", Lost}},
+        LostLineCase{
+            "Query", "_QC \"VER?\"\n_SC \"C\"\n", 1, {"VER?"}, {"Error! No response detected with _QC command", Lost}},
+        LostLineCase{"LoaderMode",
+                     "_TC \"^M\"\n_SC \"C\"\n",
+                     1,
+                     {""},
+                     {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
+        LostLineCase{"WaitForPrompt",
+                     "_WP\n_SC \"C\"\n",
+                     1,
+                     {""},
+                     {"Error! Unable to get response from unit(_WP)! Exiting script", Lost}}),
     [](const ::testing::TestParamInfo<LostLineCase>& info) { return std::string(info.param.name); });
+
+class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<bool> {};
+
+// A pause of the script is ended by a link lost during it: the run stops and
+// says so at once, not when the pause would have ended.
+TEST_P(LossDuringDy, IsToldWithinASecond) {
+  linked(GetParam());
+  // On the real clock _DY 5000 lasts 22.5 s; the unit goes away about a second into it.
+  Clock::SetSpeedFactor(1);
+  using Steady = std::chrono::steady_clock;
+  std::atomic<Steady::rep> lossAt{0};
+  std::thread loss([&] {
+    if (!unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty(); })) return;
+    QThread::msleep(1200);
+    lossAt = Steady::now().time_since_epoch().count();
+    unit->hangUp();
+  });
+  std::optional<Steady::duration> told;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
+    if (!told && lossAt != 0) told = Steady::now().time_since_epoch() - Steady::duration(lossAt.load());
+  };
+  EXPECT_EQ(runScript("_SC \"A\"\n_DY 5000\n_SC \"B\"\n"), 0);
+  TestResponder::instance().whileOpen = nullptr;
+  loss.join();
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Exiting script", Lost}));
+  ASSERT_TRUE(told.has_value());
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*told).count(), 1000);
+  EXPECT_EQ(unit->lines(), std::vector<std::string>{"A"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LossDuringDy, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Tcp" : "Serial");
+});
 
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
   TRomcasterForm& form = linked();

@@ -5,7 +5,12 @@
 #include <QMenu>
 #include <QSerialPort>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
 
 #include "Colors.h"
 #include "DrawnColour.h"
@@ -159,11 +164,13 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
        {"Upload cancelled/incomplete!!! Upload for short.bin section was incomplete.",
         "Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script."},
        ExitScriptFailed},
-      {"TheLinkIsLost",
-       "_SC \"A\"\n_DY 100\n_SC \"B\"\n",
-       [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 2; },  // the start's probe, then A
-       {"Exiting script", "Error! Communications lost."},
-       ExitLinkLost},
+      // The port fails during the start's probe: there is no port to run on,
+      // and the start says so once.
+      {"TheUnitGoesAwayDuringTheProbe",
+       "_SC \"HELLO\"\n",
+       [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 1; },
+       {"Error!! COM port communication failed. Please check RS232 connection/INI settings. Exiting application"},
+       ExitNoComPort},
   };
   ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
   for (const auto& [name, size] : {std::pair{"fw.bin", 3000}, std::pair{"short.bin", 1000}}) {
@@ -188,6 +195,101 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
   }
   MainUnit::AutomaticMode() = 0;
 }
+
+namespace {
+
+const QString Lost = QStringLiteral("Error! Communications lost.");
+
+// In its loader mode, answering with the prompt the start's probe found, so
+// that _LD's first probe sees it at once.
+void TakesUploads(emu::LoaderUnitProtocol& p) {
+  p.loaderMode = true;
+  p.loaderPrompt = p.normalPrompt;
+}
+
+struct LossCase {
+  const char* name;
+  QByteArray script;
+  std::function<void(emu::LoaderUnitProtocol&)> unit;
+  std::vector<QString> boxes;
+  // Instead of a fault of the unit: it goes away this long (real time) after
+  // it has taken this line.
+  std::string lineBeforeLoss = {};
+  int lossAfterMs = 0;
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+class UnattendedLoss : public StartTest, public ::testing::WithParamInterface<LossCase> {};
+
+}  // namespace
+
+// Wherever in the run the unit goes away, the line that meets it says so
+// (or "Exiting script"), one box says why, and the run ends with 3.
+TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
+  const LossCase& c = GetParam();
+  // Each of the unit's answers has more than 2 s (real time) to come.
+  Clock::SetSpeedFactor(3);
+  ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
+  ASSERT_TRUE(writeScript(c.script + "_SC \"NEXT\"\n"));
+  QFile file(QStringLiteral("fw.bin"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(10000, 'x'));
+  file.close();
+  auto unit = EmulatedLoaderUnit::OnCom(1);
+  if (c.unit) unit->with(c.unit);
+  std::thread loss;
+  if (!c.lineBeforeLoss.empty()) {
+    loss = std::thread([&] {
+      const auto taken = [&](const emu::LoaderUnitProtocol& p) {
+        return std::find(p.lines.begin(), p.lines.end(), c.lineBeforeLoss) != p.lines.end();
+      };
+      if (!unit->waitFor(taken, 20000)) return;
+      QThread::msleep(static_cast<unsigned long>(c.lossAfterMs));
+      unit->hangUp();
+    });
+  }
+  start();
+  if (loss.joinable()) loss.join();
+  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  EXPECT_EQ(endRequests, std::vector<int>{ExitLinkLost});
+  EXPECT_EQ(takeBoxTexts(), c.boxes);
+  EXPECT_FALSE(unit->received().contains("NEXT"));
+  MainUnit::AutomaticMode() = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UnattendedLoss,
+    ::testing::Values(LossCase{"AfterALine",
+                               "_SC \"A\"\n_DY 100\n",
+                               [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 2; },  // the start's probe, then A
+                               {"Exiting script", Lost}},
+                      // The port fails in the line's wait, before its hang-up has come
+                      // through the message loop.
+                      LossCase{"AtALineThatFails",
+                               "_TC \"^M\"\n",
+                               [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = 2; },
+                               {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
+                      LossCase{"DuringDy", "_SC \"A\"\n_DY 5000\n", nullptr, {"Exiting script", Lost}, "A", 300},
+                      LossCase{"MidUpload",
+                               "_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n",
+                               [](emu::LoaderUnitProtocol& p) {
+                                 TakesUploads(p);
+                                 p.hangUpAfterUploadBytes = 4000;
+                               },
+                               {"Upload cancelled/incomplete!!! Upload for fw.bin section was incomplete.", Lost}},
+                      // All the data taken, no prompt after it; gone with the check's first line.
+                      LossCase{"AfterTheDataBeforeThePrompt",
+                               "_LP 1\n_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n",
+                               [](emu::LoaderUnitProtocol& p) {
+                                 TakesUploads(p);
+                                 p.promptAfterUpload = false;
+                                 p.hangUpAfterLines =
+                                     4;  // the start's probe, _LD's probe, the upload line, the check's
+                               },
+                               {"Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script.",
+                                Lost}}),
+    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
   auto unit = EmulatedLoaderUnit::OnCom(1);

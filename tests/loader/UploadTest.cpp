@@ -295,7 +295,8 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
   });
   ASSERT_TRUE(writeFile("fw.bin", QByteArray(60000, 0x5a)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 1);
-  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload, "Error! Communications lost."}));
+  // No prompt check follows over the lost line.
+  EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, "Error! Communications lost."}));
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(MainUnit::UploadIdle(), 1);

@@ -1,6 +1,6 @@
 // The loader's script reader and executor: a script run from its bytes by
-// the main window, with no link up, the pauses taken as none and the boxes
-// answered by the input.
+// the main window, with no link up, the pauses taken as none, the waits on a
+// clock that runs an hour in milliseconds, and the boxes answered by the input.
 //
 // Input: the answers to the boxes with a choice (four bytes, a bit each), the
 // state a run may find from the runs before it (upload chain and question
@@ -22,20 +22,9 @@ namespace {
 
 void NoPause(int64_t) {}
 
-// A _DY of minutes is a loop of that many 1 ms pauses: the fuzzer would
-// spend its time counting them. Inputs whose "_DY" lines together could make
-// more than this many are left out before they run (also where "_DY" stands
-// in a text: the test is a rough one, on the safe side).
-constexpr int64_t MostDelayPauses = 20000;
-bool HasLongDelays(std::string_view script) {
-  int64_t pauses = 0;
-  for (size_t at = script.find("_DY"); at != std::string_view::npos; at = script.find("_DY", at + 1)) {
-    const std::string_view line = script.substr(at, script.find('\n', at) - at);
-    if (const auto word = ScriptArguments::Word(line))
-      pauses += ScriptArguments::DelayPauses(ScriptArguments::Number(*word));
-  }
-  return pauses > MostDelayPauses;
-}
+// A _DY waits its length on the program clock; the longest (an hour) passes
+// in a few milliseconds at this speed.
+constexpr double ClockSpeed = 1e6;
 
 // What one run may find left by the runs before it, and the defaults.
 void PrepareRun(Fuzz::Input& in) {
@@ -63,6 +52,7 @@ void PrepareRun(Fuzz::Input& in) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::StartApplication();
   Clock::SetSleepHook(NoPause);
+  Clock::SetSpeedFactor(ClockSpeed);
   Process::SetEndHandler([](int) {});
   // A folder of its own with a firmware file that scripts can name.
   static QTemporaryDir dir;
@@ -81,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz::Input in(data, size);
   Fuzz::Responder().answerBits = static_cast<uint32_t>(in.Word()) | static_cast<uint32_t>(in.Word()) << 16;
   PrepareRun(in);
-  const std::string_view script = Fuzz::Text(in.Rest());
-  if (HasLongDelays(script)) return -1;
-  RomcasterForm->read_ini(script);
+  RomcasterForm->read_ini(Fuzz::Text(in.Rest()));
   // A matched conditional at the last slot counts on past it, by one for each nested level.
   FUZZ_CHECK(MainUnit::ScriptLineIndex() >= 0 && MainUnit::ScriptLineIndex() < 300 + ScriptArguments::MaxLineLength);
   FUZZ_CHECK(MainUnit::QueryResponse().size() < 1000);
