@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and fuzzes
-# each for the given minutes (10 by default), three targets at a time, at low
-# priority. Each run starts from the target's corpus in the repository and
-# keeps what it adds in build-fuzz/corpus/<target>; an input that crashes,
-# leaks or runs longer than 10 s leaves itself in build-fuzz/artifacts/ and
-# fails the run. Afterwards the new inputs that reach code the repository's
-# corpus does not are merged into tests/fuzz/<target>/corpus (libFuzzer's
-# -merge=1, which adds the fewest inputs that cover it). Prints each target's
-# executions, coverage and merged inputs.
+# Installs what is missing (the project's packages, and clang's libFuzzer
+# runtime, which only this build links), builds the fuzz targets with clang
+# and libFuzzer in build-fuzz/ and fuzzes each for the given minutes (10 by
+# default), three targets at a time, at low priority. Each run starts from the
+# target's corpus in the repository and keeps what it adds in
+# build-fuzz/corpus/<target>; an input that crashes, leaks or runs longer than
+# 10 s leaves itself in build-fuzz/artifacts/ and fails the run. Afterwards the
+# new inputs that reach code the repository's corpus does not are merged into
+# tests/fuzz/<target>/corpus (libFuzzer's -merge=1, which adds the fewest
+# inputs that cover it). Prints each target's executions, coverage and merged
+# inputs.
 # Usage: tools/fuzz.sh [minutes] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
+if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' |
+  clang++ -fsanitize=fuzzer,address -x c++ - -o /dev/null 2>/dev/null; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends libclang-rt-dev
+fi
 minutes="${1:-10}"
 shift || true
 # Absolute paths: a target may work in a folder of its own.
@@ -29,11 +39,24 @@ mkdir -p "$dir/artifacts" "$dir/logs"
 # A hang is an input that runs longer than this.
 timeout=10
 export LSAN_OPTIONS="suppressions=$source/tests/fuzz/lsan.supp"
+# Options of one target's runs.
+options() {
+  case "$1" in
+    # Each input opens and saves a file through the window, which leaves
+    # allocations that libFuzzer takes for a possible leak: LeakSanitizer then
+    # scanned the whole heap after nearly every input, and the run went
+    # several times slower. Without that scan a leak still fails the run at
+    # its end, and the corpus replay of the sanitizer build checks for leaks.
+    console_config_file) echo -detect_leaks=0 ;;
+  esac
+}
 run() {
   local target="$1"
   local corpus="$source/tests/fuzz/$target/corpus"
+  local extra
+  read -ra extra <<<"$(options "$target")"
   mkdir -p "$dir/corpus/$target"
-  nice -n 10 "$dir/bin/${target}_fuzz" "$dir/corpus/$target" "$corpus" \
+  nice -n 10 "$dir/bin/${target}_fuzz" "$dir/corpus/$target" "$corpus" "${extra[@]}" \
     -dict="$source/tests/fuzz/$target/$target.dict" -max_total_time=$((minutes * 60)) -timeout=$timeout \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target-" >"$dir/logs/$target.log" 2>&1 || true
   local before
