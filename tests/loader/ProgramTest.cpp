@@ -109,7 +109,7 @@ TEST_P(RomcasterProgramLosingTheUnit, ShowsTheLineAndTheLossAndExitsWithThree) {
   ASSERT_TRUE(dir.isValid());
   ASSERT_TRUE(writeFile(dir, "LoaderDefault.ini", UnattendedOnCom1));
   ASSERT_TRUE(writeFile(dir, "auto.sld", c.script + "_SC \"NEXT\"\r\n"));
-  ASSERT_TRUE(writeFile(dir, "fw.bin", QByteArray(60000, '\x5a')));
+  ASSERT_TRUE(writeFile(dir, "fw.bin", QByteArray(200000, '\x5a')));
 
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(unit->ok());

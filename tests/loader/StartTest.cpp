@@ -234,7 +234,9 @@ TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   ASSERT_TRUE(writeScript(c.script + "_SC \"NEXT\"\n"));
   QFile file(QStringLiteral("fw.bin"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(10000, 'x'));
+  // More than the line and the kernel can hold, so a unit gone mid-upload
+  // leaves data unsent however late the program learns of it.
+  file.write(QByteArray(200000, 'x'));
   file.close();
   auto unit = EmulatedLoaderUnit::OnCom(1);
   if (c.unit) unit->with(c.unit);

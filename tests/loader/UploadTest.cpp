@@ -293,7 +293,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
     p.loaderMode = true;
     p.hangUpAfterUploadBytes = 8000;
   });
-  ASSERT_TRUE(writeFile("fw.bin", QByteArray(60000, 0x5a)));
+  ASSERT_TRUE(writeFile("fw.bin", QByteArray(200000, 0x5a)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 1);
   // No prompt check follows over the lost line.
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, "Error! Communications lost."}));
@@ -305,7 +305,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
   // The unit's record: announced, then cut off.
   const auto uploads = unit->uploads();
   ASSERT_EQ(uploads.size(), 1u);
-  EXPECT_EQ(uploads[0].announcedSize, 60000);
+  EXPECT_EQ(uploads[0].announcedSize, 200000);
   EXPECT_GE(uploads[0].received, 5000);
   EXPECT_FALSE(uploads[0].complete());
 }
