@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Configunit.h"
+#include "ConfigRecords.h"
 #include "Dialogs.h"
 #include "StateRecords.h"
 #include "ui_MatrixForm.h"
