@@ -17,13 +17,13 @@
 #include <memory>
 
 #include "Application.h"
-#include "Comportunit.h"
 #include "ConsoleBench.h"
 #include "EmulatedSwitcher.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
+#include "link/Comportunit.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "EmulatedSwitcher.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
 #include "TClientSocket.h"
 #include "TRadioGroup.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 

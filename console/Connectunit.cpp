@@ -6,17 +6,17 @@
 #include <string_view>
 
 #include "Application.h"
-#include "Comportunit.h"
 #include "FileStore.h"
-#include "IPSave.h"
-#include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
 #include "TTimer.h"
+#include "link/Comportunit.h"
+#include "link/IPSave.h"
+#include "link/LinkWindow.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 

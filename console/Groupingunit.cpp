@@ -1,8 +1,8 @@
 #include "Groupingunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "MatrixMainUnit.h"
+#include "link/Comportunit.h"
 
 void ResetGroups() {
   GroupingRecord& grouping = MatrixForm->Grouping;

@@ -2,9 +2,9 @@
 #include "Inputunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "MatrixMainUnit.h"
+#include "link/Comportunit.h"
 
 namespace {
 

@@ -7,11 +7,9 @@
 #include <QString>
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "Labelunit.h"
-#include "LinkData.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
 #include "Process.h"
@@ -21,6 +19,8 @@
 #include "TClientSocket.h"
 #include "TLMDAboutDlg.h"
 #include "TTimer.h"
+#include "link/Comportunit.h"
+#include "link/LinkData.h"
 
 TMatrixForm* MatrixForm = nullptr;
 

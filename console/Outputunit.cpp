@@ -1,11 +1,11 @@
 #include "Outputunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "MatrixMainUnit.h"
 #include "TApdStatusLight.h"
+#include "link/Comportunit.h"
 
 void SelectOutput(int o) {
   TMatrixForm* form = MatrixForm;

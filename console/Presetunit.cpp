@@ -1,10 +1,10 @@
 #include "Presetunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
+#include "link/Comportunit.h"
 
 void ResetPresets() {
   TMatrixForm* form = MatrixForm;

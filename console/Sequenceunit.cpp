@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "Comportunit.h"
 #include "Dialogs.h"
 #include "MatrixMainUnit.h"
 #include "Presetunit.h"
 #include "TApdStatusLight.h"
 #include "TTimer.h"
 #include "TextToInt.h"
+#include "link/Comportunit.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 

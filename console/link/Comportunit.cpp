@@ -1,4 +1,4 @@
-#include "Comportunit.h"
+#include "link/Comportunit.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -8,11 +8,11 @@
 
 #include "Application.h"
 #include "Dialogs.h"
-#include "LinkWindow.h"
-#include "Socketunit.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
 #include "TTimer.h"
+#include "link/LinkWindow.h"
+#include "link/Socketunit.h"
 
 namespace {
 

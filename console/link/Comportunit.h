@@ -8,7 +8,7 @@
 
 // The command and reply buffers, the prompt and the time-out flags that the
 // operations below use.
-#include "LinkData.h"
+#include "link/LinkData.h"
 
 // ---- Command encoders: they report nothing, whatever the link does ----
 void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d);

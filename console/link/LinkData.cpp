@@ -1,4 +1,4 @@
-#include "LinkData.h"
+#include "link/LinkData.h"
 
 #include <array>
 

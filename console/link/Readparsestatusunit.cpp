@@ -1,5 +1,5 @@
 // Status queries and the assembly of their replies.
-#include "Readparsestatusunit.h"
+#include "link/Readparsestatusunit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,11 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "Comportunit.h"
 #include "Dialogs.h"
-#include "LinkWindow.h"
-#include "Socketunit.h"
 #include "TApdComPort.h"
+#include "link/Comportunit.h"
+#include "link/LinkWindow.h"
+#include "link/Socketunit.h"
 
 namespace {
 

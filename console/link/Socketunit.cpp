@@ -1,4 +1,4 @@
-#include "Socketunit.h"
+#include "link/Socketunit.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -7,9 +7,9 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "LinkData.h"
-#include "LinkWindow.h"
 #include "TClientSocket.h"
+#include "link/LinkData.h"
+#include "link/LinkWindow.h"
 
 namespace {
 

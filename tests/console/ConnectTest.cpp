@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTimer>
 
-#include "Readparsestatusunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TAdTerminal.h"
 #include "TApdSLController.h"
 #include "TestResponder.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 

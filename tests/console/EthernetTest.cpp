@@ -14,8 +14,6 @@
 #include <array>
 
 #include "LoopbackAddress.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
 #include "TClientSocket.h"
@@ -23,6 +21,8 @@
 #include "TStatusBar.h"
 #include "TTimer.h"
 #include "TestResponder.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "Displayunit.h"
 #include "Info.h"
-#include "Readparsestatusunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdSLController.h"
 #include "TTimer.h"
 #include "TestResponder.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 

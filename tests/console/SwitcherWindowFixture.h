@@ -17,10 +17,10 @@
 
 #include "Clock.h"
 #include "Colors.h"
-#include "Comportunit.h"
 #include "EmulatedSwitcher.h"
 #include "MatrixFormFixture.h"
 #include "TApdComPort.h"
+#include "link/Comportunit.h"
 
 // The nineteen queries of a full status read, in order, each with its CR.
 inline std::vector<QByteArray> FullRead() {

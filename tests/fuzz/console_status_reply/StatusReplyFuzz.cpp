@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Comportunit.h"
 #include "FuzzSupport.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 

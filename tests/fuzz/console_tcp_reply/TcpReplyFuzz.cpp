@@ -14,12 +14,12 @@
 #include <cstring>
 #include <string>
 
-#include "Comportunit.h"
 #include "FarEnd.h"
 #include "FuzzSupport.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 
