@@ -98,7 +98,7 @@ void ChangeGrouping(Change change) {
   RunGuarded([&change] {
     const GroupingRecord before = MatrixForm->Grouping;
     change();
-    if (!LastCommandGivenUp()) return;
+    if (!Comport.CommandGivenUp) return;
     MatrixForm->Grouping = before;
     ShowGroup(ChosenGroup());
     ShowGroupExistence();

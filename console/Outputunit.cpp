@@ -32,7 +32,7 @@ void CommitPendingRoutes() {
 
 bool TakeRoutes() {
   SendTake();
-  if (LastCommandGivenUp()) return false;
+  if (Comport.CommandGivenUp) return false;
   CommitPendingRoutes();
   return true;
 }
@@ -49,7 +49,7 @@ bool CancelPendingRoutes() {
   for (int o = 0; o < outputs; ++o) pending = pending || form->RouteTable[o].Taken == 0;
   if (pending) {
     SendCancelTake();
-    if (LastCommandGivenUp()) return false;
+    if (Comport.CommandGivenUp) return false;
   }
   for (int o = 0; o < outputs; ++o) {
     RouteEntry& route = form->RouteTable[o];
@@ -66,7 +66,7 @@ void ApplyReclockBox(int o) {
   const uint8_t before = form->ReclockerOn[o];
   form->ReclockerOn[o] = form->ReclockerCheckBoxes[o]->isChecked() ? 1 : 0;
   SendReclock(o, form->ReclockerOn[o]);
-  if (!LastCommandGivenUp()) return;
+  if (!Comport.CommandGivenUp) return;
   // The switcher kept its reclocker as it was: so does the box.
   form->ReclockerOn[o] = before;
   const uint8_t wasUpdating = form->Updating;
@@ -78,7 +78,7 @@ void ApplyReclockBox(int o) {
 void ClearAllRoutes() {
   TMatrixForm* form = MatrixForm;
   SendClearAll();
-  if (LastCommandGivenUp()) return;
+  if (Comport.CommandGivenUp) return;
   const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
   for (int o = 0; o < outputs; ++o) {
     form->RouteTable[o] = UnroutedEntry;

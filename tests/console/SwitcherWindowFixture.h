@@ -140,7 +140,7 @@ class SwitcherWindowTest : public MatrixFormTest {
     form->show();
     const auto boxes = TestResponder::instance().takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);  // the connect question
-    ASSERT_TRUE(IsSerialConnected());
+    ASSERT_TRUE(Comport.SerialConnected);
     ASSERT_EQ(form->Busy, 0);
     ASSERT_EQ(form->Updating, 0);
     sw.clearRecord();
