@@ -2,8 +2,8 @@
 // The switcher's command set and the serial side of the command link: one
 // encoder per command, the COM probe and search, the guarded write, the
 // send with its prompt wait and retries, the link recovery, the serial
-// status query, and the accessors through which the rest of the console
-// sees the link state. Indices passed to the encoders are 0-based.
+// status query, and the serial link's state, which the rest of the console
+// reads. Indices passed to the encoders are 0-based.
 #include <cstdint>
 
 // The command and reply buffers, the prompt and the time-out flags that the
