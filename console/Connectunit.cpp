@@ -144,12 +144,12 @@ void TMatrixForm::ReadAndShowStatus() {
   // The link the read goes over, as its box names it: a connection that
   // drops during the read clears EthernetConnected before the box shows.
   const bool overEthernet = EthernetConnected != 0 || (EthernetLinkLost != 0 && !Comport.SerialConnected);
-  if (PresetRecallPending) PresetRecallCancelButtonClick();
   ShowLinkStatus(QStringLiteral("Querying Vextral. Please wait...."));
   Application::HourglassCursor();
   // A "TAKE 0" that did not reach the switcher has had its box, and the
-  // read goes no further.
-  const int32_t result = CancelPendingRoutes() ? ReadAllStatus() : 0;
+  // read goes no further. The preview's Cancel sends nothing here: Busy is
+  // held, and the read brings the switcher's state.
+  const int32_t result = CancelPreviewAndRoutes() ? ReadAllStatus() : 0;
   if (result > 0) {
     Updating = 1;
     RefreshFromState();

@@ -220,8 +220,7 @@ void TMatrixForm::MainPageControlChange() {
   QWidget* page = MainPageControl->activePage();
   if (page == ControlTabSheet) {
     PresetsGroupBox->show();
-    if (PresetRecallPending != 0) PresetRecallCancelButtonClick();
-    CancelPendingRoutes();
+    CancelPreviewAndRoutes();
   } else if (page == SequencingTabSheet) {
     PresetsGroupBox->show();
   } else {

@@ -60,6 +60,11 @@ bool CancelPendingRoutes() {
   return true;
 }
 
+bool CancelPreviewAndRoutes() {
+  if (MatrixForm->PresetRecallPending != 0) MatrixForm->PresetRecallCancelButtonClick();
+  return CancelPendingRoutes();
+}
+
 void ApplyReclockBox(int o) {
   if (!IsOutputIndex(o)) return;
   TMatrixForm* form = MatrixForm;
@@ -126,6 +131,8 @@ void TMatrixForm::CancelTakeButtonClick() {
     RunGuarded(CancelPendingRoutes);
 }
 
+// As with Cancel, a preview's Cancel runs before Busy is held, so its redraw
+// re-sends the reclocker states; the routes' cancel and "CLEAR" hold it.
 void TMatrixForm::ClearAllRoutingButtonClick() {
   if (Busy != 0) return;
   if (PresetRecallPending != 0) PresetRecallCancelButtonClick();
