@@ -17,13 +17,13 @@
 #include <memory>
 
 #include "Application.h"
-#include "Comportunit.h"
 #include "ConsoleBench.h"
 #include "EmulatedSwitcher.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
+#include "link/Comportunit.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   auto info = std::make_unique<TInfoForm>();
   InfoForm = info.get();
   form->show();
-  if (!responder.asked || !IsSerialConnected() || !form->ApdSLController1->Monitoring() || responder.boxes) {
+  if (!responder.asked || !Comport.SerialConnected || !form->ApdSLController1->Monitoring() || responder.boxes) {
     std::fprintf(stderr, "the console did not connect to the emulated switcher\n");
     return 1;
   }

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "Application.h"
-#include "Comportunit.h"
 #include "ConsoleBench.h"
 #include "EmulatedSwitcher.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "EmulatedSwitcher.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
 #include "TClientSocket.h"
 #include "TRadioGroup.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot listen on a loopback address of this process's own\n");
     return 1;
   }
-  SetSwitcherPort(sw.port());
+  SocketSettings.SwitcherPort = sw.port();
 
   auto form = std::make_unique<TMatrixForm>();
   auto info = std::make_unique<TInfoForm>();

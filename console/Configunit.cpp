@@ -1,25 +1,14 @@
-#include "Configunit.h"
-
+// The configuration file of the File menu: the window's routes, grouping
+// and names saved into it and restored from it.
 #include <cstring>
 
 #include "Application.h"
+#include "ConfigRecords.h"
 #include "Displayunit.h"
 #include "FileStore.h"
 #include "Groupingunit.h"
 #include "Labelunit.h"
 #include "MatrixMainUnit.h"
-
-void PutName(NameSlot& slot, const QByteArray& name) {
-  const size_t length = std::min<size_t>(static_cast<size_t>(name.size()), slot.size());
-  std::memcpy(slot.data(), name.constData(), length);
-  if (length < slot.size()) slot[length] = '\0';
-}
-
-QByteArray GetName(const NameSlot& slot) {
-  const void* nul = std::memchr(slot.data(), '\0', slot.size());
-  const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - slot.data()) : slot.size();
-  return QByteArray(slot.data(), static_cast<qsizetype>(length));
-}
 
 namespace {
 

@@ -1,44 +1,30 @@
 // Connection management: the connect question at first show, serial search
 // and connect, the COM and baud items, the status read, the RS-232/Ethernet
 // choice, the port's and the socket's events; and the link watchdog.
+#include "Connectunit.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
 
 #include "Application.h"
-#include "Comportunit.h"
 #include "FileStore.h"
-#include "IPSave.h"
-#include "LinkWindow.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
 #include "TTimer.h"
+#include "link/Comportunit.h"
+#include "link/IPSave.h"
+#include "link/LinkWindow.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
+
+ConnectData Connect;
 
 namespace {
 
 const char* const IPSaveFileName = "IPSave.ini";
-
-// Each flag is set just before the program itself sets the mode choice or
-// closes the connection; the click or disconnect that this causes finds it.
-struct ConnectData {
-  // The program puts back a mode choice made while Busy was held, or turns
-  // it back to RS-232 when the connection is lost: the click does nothing.
-  bool ModeChoicePutBack = false;
-  // The program turns the choice back to Ethernet: the click clears it and
-  // does nothing else.
-  bool IgnoreModeClick = false;
-  // The program turns the choice back to RS-232 after Ethernet was chosen
-  // without an address: the click clears it and does nothing else.
-  bool NoIPAddressRevert = false;
-  // The program closes the TCP connection itself: no lost link.
-  bool ClosingClientSocket = false;
-};
-
-ConnectData Connection;
 
 // After a serial connect: the link is in use, the menu follows, the state is read.
 void FinishSerialConnect(TMatrixForm* form) {
@@ -64,7 +50,7 @@ void ReportSerialConnectFailed(TMatrixForm* form, const char* checkHint) {
 
 }  // namespace
 
-void TMatrixForm::ResetConnectData() { Connection = ConnectData{}; }
+void TMatrixForm::ResetConnectData() { Connect = ConnectData{}; }
 
 void TMatrixForm::FormShow() {
   Updating = 1;
@@ -91,7 +77,7 @@ void TMatrixForm::FormShow() {
 // operation's wait and stop the watchdog guarding it, so it does nothing then.
 void TMatrixForm::SearchAllClick() {
   if (Busy != 0) return;
-  SetAppPromptChar('#');
+  Link.AppPromptChar = '#';
   ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
   if (FindSerialDevice(0) == -1) {
     ReportSerialConnectFailed(this, "RS-232 cable");
@@ -157,13 +143,13 @@ void TMatrixForm::ReadfromVextrals1Click() {
 void TMatrixForm::ReadAndShowStatus() {
   // The link the read goes over, as its box names it: a connection that
   // drops during the read clears EthernetConnected before the box shows.
-  const bool overEthernet = EthernetConnected != 0 || (EthernetLinkLost != 0 && !IsSerialConnected());
-  if (PresetRecallPending) PresetRecallCancelButtonClick();
+  const bool overEthernet = EthernetConnected != 0 || (EthernetLinkLost != 0 && !Comport.SerialConnected);
   ShowLinkStatus(QStringLiteral("Querying Vextral. Please wait...."));
   Application::HourglassCursor();
   // A "TAKE 0" that did not reach the switcher has had its box, and the
-  // read goes no further.
-  const int32_t result = CancelPendingRoutes() ? ReadAllStatus() : 0;
+  // read goes no further. The preview's Cancel sends nothing here: Busy is
+  // held, and the read brings the switcher's state.
+  const int32_t result = CancelPreviewAndRoutes() ? ReadAllStatus() : 0;
   if (result > 0) {
     Updating = 1;
     RefreshFromState();
@@ -172,7 +158,7 @@ void TMatrixForm::ReadAndShowStatus() {
     Updating = 0;
   } else {
     // The watchdog's box, or Cancel in the recovery box, has told of it already.
-    if (result < 0 && LastQueryEnd() != QueryEnd::LinkLostTold) {
+    if (result < 0 && Link.LastQueryEnd != QueryEnd::LinkLostTold) {
       const QString link = overEthernet ? QStringLiteral("Ethernet") : QStringLiteral("Serial");
       Dialogs::ShowMessage(QStringLiteral("Vextral communication error! Please check ") + link +
                            QStringLiteral(" connections and try again (") + QString::number(result) +
@@ -236,8 +222,8 @@ void TMatrixForm::Timer1Timer() {
         QStringLiteral("Error! Timeout occured. Unable to communicate with Vextral. Please verify "
                        "that Serial Port is connected to Vextral."));
   // Only now, with the message closed, do the guarded waits end.
-  SetConnectTimedOut(true);
-  SetReplyTimedOut(true);
+  Link.ConnectTimedOut = true;
+  Link.ReplyTimedOut = true;
 }
 
 // ---- The RS-232/Ethernet choice ----
@@ -246,13 +232,13 @@ void TMatrixForm::Timer1Timer() {
 // over either link) a mode choice would take the link from under it: the
 // choice is put back and nothing else happens.
 void TMatrixForm::SerialModeRadioGroupClick() {
-  if (Connection.ModeChoicePutBack) {
-    Connection.ModeChoicePutBack = false;
+  if (Connect.ModeChoicePutBack) {
+    Connect.ModeChoicePutBack = false;
     return;
   }
   const int index = SerialModeRadioGroup->itemIndex();
   if (Busy != 0) {
-    Connection.ModeChoicePutBack = true;
+    Connect.ModeChoicePutBack = true;
     SerialModeRadioGroup->setItemIndex(index == 1 ? 0 : 1);
     return;
   }
@@ -273,8 +259,8 @@ void TMatrixForm::ConnectEthernet() {
     SetModeChoice(0);
     return;
   }
-  if (ClientSocket1->Active() && Connection.IgnoreModeClick) {
-    Connection.IgnoreModeClick = false;
+  if (ClientSocket1->Active() && Connect.IgnoreModeClick) {
+    Connect.IgnoreModeClick = false;
     return;
   }
   if (ClientSocket1->Active()) {
@@ -295,7 +281,7 @@ void TMatrixForm::ConnectEthernet() {
 
 // With the serial link in use the operator is asked to give it up first.
 bool TMatrixForm::MayLeaveSerialLink() {
-  if (!IsSerialConnected()) return true;
+  if (!Comport.SerialConnected) return true;
   const Dialogs::Answer answer = Dialogs::MessageBox(
       this,
       QStringLiteral("VX Control is currently connected to the VX SDI via the serial ports. Do you want to "
@@ -309,7 +295,7 @@ bool TMatrixForm::MayLeaveSerialLink() {
 // to RS-232 and the operator is told.
 bool TMatrixForm::TakeEthernetAddress() {
   if (IPAddrEdit->text().isEmpty()) {
-    Connection.NoIPAddressRevert = true;
+    Connect.NoIPAddressRevert = true;
     SetModeChoice(0);
     Dialogs::ShowMessage(QStringLiteral("Cannot connect. Please enter an IP Address first."));
     return false;
@@ -318,7 +304,7 @@ bool TMatrixForm::TakeEthernetAddress() {
   // before any connect: read leniently, it would connect to 0.0.0.0, which
   // is this machine.
   if (!NormaliseIPAddress()) {
-    Connection.NoIPAddressRevert = true;
+    Connect.NoIPAddressRevert = true;
     SetModeChoice(0);
     AcceptIPAddress(IPAddrEdit->text());
     return false;
@@ -330,14 +316,14 @@ bool TMatrixForm::TakeEthernetAddress() {
 // error event or the connection itself ends the wait. True when it is up.
 bool TMatrixForm::OpenEthernetConnection() {
   ClientSocket1->Address = IPAddrEdit->text();
-  ClientSocket1->Port = SwitcherPort();
+  ClientSocket1->Port = SocketSettings.SwitcherPort;
   Application::HourglassCursor();
   EthernetConnecting = 1;
 
   ClientSocket1->Open();
-  SetConnectTimedOut(false);
+  Link.ConnectTimedOut = false;
   Timer1->setEnabled(true);
-  Application::PumpUntil([this] { return ClientSocket1->Active() || EthernetConnecting != 1 || IsConnectTimedOut(); });
+  Application::PumpUntil([this] { return ClientSocket1->Active() || EthernetConnecting != 1 || Link.ConnectTimedOut; });
   Timer1->setEnabled(false);
   EthernetConnecting = 0;
   return ClientSocket1->Active();
@@ -368,21 +354,21 @@ void TMatrixForm::ChooseSerialLink() {
     if (answer == Dialogs::Answer::Yes) {
       EthernetConnected = 0;
       SearchAllClick();
-      if (IsSerialConnected()) {
+      if (Comport.SerialConnected) {
         CloseClientSocket();
         return;
       }
       EthernetConnected = 1;
     }
-    Connection.IgnoreModeClick = true;
+    Connect.IgnoreModeClick = true;
     SetModeChoice(1);
     return;
   }
-  if (Connection.NoIPAddressRevert) {
-    Connection.NoIPAddressRevert = false;
+  if (Connect.NoIPAddressRevert) {
+    Connect.NoIPAddressRevert = false;
     return;
   }
-  if (IsSerialConnected()) return;
+  if (Comport.SerialConnected) return;
   SearchAllClick();
 }
 
@@ -415,9 +401,9 @@ std::optional<std::array<int32_t, 4>> TMatrixForm::AcceptIPAddress(const QString
 }
 
 void TMatrixForm::CloseClientSocket() {
-  Connection.ClosingClientSocket = true;
+  Connect.ClosingClientSocket = true;
   ClientSocket1->Close();
-  Connection.ClosingClientSocket = false;
+  Connect.ClosingClientSocket = false;
 }
 
 // ---- The client socket's events ----
@@ -436,10 +422,10 @@ void TMatrixForm::ClientSocket1Connect() {
 // that an operator's RS-232 click starts.
 void TMatrixForm::ClientSocket1Disconnect() {
   EthernetConnected = 0;
-  if (Connection.ClosingClientSocket) return;
+  if (Connect.ClosingClientSocket) return;
   EthernetLinkLost = 1;
   if (SerialModeRadioGroup->itemIndex() == 1) {
-    Connection.ModeChoicePutBack = true;
+    Connect.ModeChoicePutBack = true;
     SerialModeRadioGroup->setItemIndex(0);
   }
 }

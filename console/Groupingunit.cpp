@@ -1,8 +1,8 @@
 #include "Groupingunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "MatrixMainUnit.h"
+#include "link/Comportunit.h"
 
 void ResetGroups() {
   GroupingRecord& grouping = MatrixForm->Grouping;
@@ -98,7 +98,7 @@ void ChangeGrouping(Change change) {
   RunGuarded([&change] {
     const GroupingRecord before = MatrixForm->Grouping;
     change();
-    if (!LastCommandGivenUp()) return;
+    if (!Comport.CommandGivenUp) return;
     MatrixForm->Grouping = before;
     ShowGroup(ChosenGroup());
     ShowGroupExistence();

@@ -2,9 +2,9 @@
 #include "Inputunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "MatrixMainUnit.h"
+#include "link/Comportunit.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 bool WithdrawAtSwitcher() {
   TMatrixForm* form = MatrixForm;
   SendCancelTake();
-  if (LastCommandGivenUp()) return false;
+  if (Comport.CommandGivenUp) return false;
   const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
   bool lost = false;
   for (int o = 0; o < outputs; ++o) {
@@ -29,7 +29,7 @@ bool WithdrawAtSwitcher() {
       else if (IsInputIndex(route.Input))
         SendRouteTemp(o, route.Input);
       // Any other input (from a file or the switcher) names nothing to send.
-      lost = LastCommandGivenUp();
+      lost = Comport.CommandGivenUp;
     }
     if (lost) {
       route = {form->CommittedInput[o], 1};
@@ -68,7 +68,7 @@ void SelectInput(int i) {
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
     SendRouteTemp(o, i);
-    reached = !LastCommandGivenUp();
+    reached = !Comport.CommandGivenUp;
   } else if (i != committed) {
     // The pending input again: back to the committed route.
     SetInputButtonColor(i, clBtnFace);
@@ -84,7 +84,7 @@ void SelectInput(int i) {
     ShowOutputVideoText(o);
     ShowOutputVideoColor(o);
     SendRouteTemp(o, -1);
-    reached = !LastCommandGivenUp();
+    reached = !Comport.CommandGivenUp;
   }
   // A route the switcher never took is not shown: a later Take would
   // commit it in the window only.

@@ -1,4 +1,4 @@
-#include "LinkWindow.h"
+#include "link/LinkWindow.h"
 
 #include "Info.h"
 #include "MatrixMainUnit.h"

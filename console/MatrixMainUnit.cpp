@@ -7,11 +7,9 @@
 #include <QString>
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "Labelunit.h"
-#include "LinkData.h"
 #include "Outputunit.h"
 #include "Presetunit.h"
 #include "Process.h"
@@ -21,6 +19,9 @@
 #include "TClientSocket.h"
 #include "TLMDAboutDlg.h"
 #include "TTimer.h"
+#include "link/Comportunit.h"
+#include "link/LinkData.h"
+#include "link/Socketunit.h"
 
 TMatrixForm* MatrixForm = nullptr;
 
@@ -47,15 +48,21 @@ void CollectFamily(std::array<Control*, N>& family, QObject* form, const char* n
 }  // namespace
 
 TMatrixForm::TMatrixForm(QWidget* Owner) : QMainWindow(RegisterMainWindow(this, Owner)) {
-  // The program creates this window before anything else runs, so the
-  // command link's module data starts here as at program start.
-  ResetLinkData();
-  ResetSerialLinkData();
-  ResetConnectData();
+  ResetModuleData();
   SetUpForm();
   CollectControlFamilies();
   CreateComponents();
   SetStartState();
+}
+
+// The program creates this window before anything else runs, so every
+// unit's module data starts here as at program start.
+void TMatrixForm::ResetModuleData() {
+  Link = LinkData{};
+  Comport = ComportData{};
+  Socket = SocketData{};
+  ResetConnectData();
+  ResetSequenceData();
 }
 
 void TMatrixForm::SetUpForm() {
@@ -213,8 +220,7 @@ void TMatrixForm::MainPageControlChange() {
   QWidget* page = MainPageControl->activePage();
   if (page == ControlTabSheet) {
     PresetsGroupBox->show();
-    if (PresetRecallPending != 0) PresetRecallCancelButtonClick();
-    CancelPendingRoutes();
+    CancelPreviewAndRoutes();
   } else if (page == SequencingTabSheet) {
     PresetsGroupBox->show();
   } else {

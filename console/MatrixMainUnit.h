@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Configunit.h"
+#include "ConfigRecords.h"
 #include "Dialogs.h"
 #include "StateRecords.h"
 #include "ui_MatrixForm.h"
@@ -266,14 +266,19 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
 
  private:
   // The constructor's steps (MatrixMainUnit.cpp).
+  void ResetModuleData();
   void SetUpForm();
   void CollectControlFamilies();
   void CreateComponents();
   void CreateComPort();
   void SetStartState();
 
+  // The module data of the window's units back to its start values
+  // (Connectunit.cpp, Sequenceunit.cpp).
+  void ResetConnectData();
+  void ResetSequenceData();
+
   // Connection management (Connectunit.cpp).
-  void ResetConnectData();  // its module data back to its start values
   void ComItemClick(QAction* item, int32_t port);
   void ChooseSerialLink();
   void SetModeChoice(int index);

@@ -1,11 +1,11 @@
 #include "Outputunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Groupingunit.h"
 #include "MatrixMainUnit.h"
 #include "TApdStatusLight.h"
+#include "link/Comportunit.h"
 
 void SelectOutput(int o) {
   TMatrixForm* form = MatrixForm;
@@ -32,7 +32,7 @@ void CommitPendingRoutes() {
 
 bool TakeRoutes() {
   SendTake();
-  if (LastCommandGivenUp()) return false;
+  if (Comport.CommandGivenUp) return false;
   CommitPendingRoutes();
   return true;
 }
@@ -49,7 +49,7 @@ bool CancelPendingRoutes() {
   for (int o = 0; o < outputs; ++o) pending = pending || form->RouteTable[o].Taken == 0;
   if (pending) {
     SendCancelTake();
-    if (LastCommandGivenUp()) return false;
+    if (Comport.CommandGivenUp) return false;
   }
   for (int o = 0; o < outputs; ++o) {
     RouteEntry& route = form->RouteTable[o];
@@ -60,13 +60,18 @@ bool CancelPendingRoutes() {
   return true;
 }
 
+bool CancelPreviewAndRoutes() {
+  if (MatrixForm->PresetRecallPending != 0) MatrixForm->PresetRecallCancelButtonClick();
+  return CancelPendingRoutes();
+}
+
 void ApplyReclockBox(int o) {
   if (!IsOutputIndex(o)) return;
   TMatrixForm* form = MatrixForm;
   const uint8_t before = form->ReclockerOn[o];
   form->ReclockerOn[o] = form->ReclockerCheckBoxes[o]->isChecked() ? 1 : 0;
   SendReclock(o, form->ReclockerOn[o]);
-  if (!LastCommandGivenUp()) return;
+  if (!Comport.CommandGivenUp) return;
   // The switcher kept its reclocker as it was: so does the box.
   form->ReclockerOn[o] = before;
   const uint8_t wasUpdating = form->Updating;
@@ -78,7 +83,7 @@ void ApplyReclockBox(int o) {
 void ClearAllRoutes() {
   TMatrixForm* form = MatrixForm;
   SendClearAll();
-  if (LastCommandGivenUp()) return;
+  if (Comport.CommandGivenUp) return;
   const int outputs = LoopBound(form->NumOutputs, MaxOutputs);
   for (int o = 0; o < outputs; ++o) {
     form->RouteTable[o] = UnroutedEntry;
@@ -126,6 +131,8 @@ void TMatrixForm::CancelTakeButtonClick() {
     RunGuarded(CancelPendingRoutes);
 }
 
+// As with Cancel, a preview's Cancel runs before Busy is held, so its redraw
+// re-sends the reclocker states; the routes' cancel and "CLEAR" hold it.
 void TMatrixForm::ClearAllRoutingButtonClick() {
   if (Busy != 0) return;
   if (PresetRecallPending != 0) PresetRecallCancelButtonClick();

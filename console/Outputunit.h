@@ -18,6 +18,11 @@ bool TakeRoutes();
 // pending routes kept, when the command was given up.
 bool CancelPendingRoutes();
 
+// A pending preview ends as its Cancel ends it, then CancelPendingRoutes,
+// both under the Busy that the caller holds. False when "TAKE 0" was given
+// up.
+bool CancelPreviewAndRoutes();
+
 // Takes the reclocker box of o into ReclockerOn[o] and sends "RCLOCK"; a
 // given-up command puts the box back.
 void ApplyReclockBox(int o);

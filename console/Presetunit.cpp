@@ -1,10 +1,10 @@
 #include "Presetunit.h"
 
 #include "Colors.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "MatrixMainUnit.h"
 #include "Outputunit.h"
+#include "link/Comportunit.h"
 
 void ResetPresets() {
   TMatrixForm* form = MatrixForm;
@@ -56,7 +56,7 @@ void SavePreset(int p) {
   const GroupingRecord grouping = form->Grouping;
   if (!TakeRoutes()) return;
   SendSavePreset(form->SelectedPreset);
-  if (LastCommandGivenUp()) return;
+  if (Comport.CommandGivenUp) return;
   for (PresetRecord& preset : form->Presets) preset.Current = 0;
   form->Presets[p] = saved;
   form->PresetGrouping[p] = grouping;
@@ -146,7 +146,7 @@ bool RecallPreset(int32_t preset, uint8_t preview) {
   if (preview == 0) {
     // The switcher first: a recall it never got changes nothing here.
     SendRecallPreset(preset, 0);
-    if (LastCommandGivenUp()) return false;
+    if (Comport.CommandGivenUp) return false;
     if (form->PresetRecallPending != 0) EndPreviewSilently();
   }
   if (form->PresetRecallPending == 0) SaveStateBeforeRecall();
@@ -171,7 +171,7 @@ bool RecallPreset(int32_t preset, uint8_t preview) {
   // that follow repeat them, and the first one given up ends them.
   for (int o = 0; o < outputs; ++o) {
     SendReclock(o, form->ReclockerOn[o]);
-    if (LastCommandGivenUp()) break;
+    if (Comport.CommandGivenUp) break;
   }
   const uint8_t wasUpdating = form->Updating;
   form->Updating = 1;
@@ -221,7 +221,7 @@ void TMatrixForm::PresetRecallConfirmButtonClick() {
   EndPreviewMode();
   if (IsPresetIndex(SelectedPreset)) {
     SendRecallPreset(SelectedPreset, 1);
-    if (LastCommandGivenUp()) {
+    if (Comport.CommandGivenUp) {
       if (PresetRecallPending == 1) {
         const uint8_t wasUpdating = Updating;
         Updating = 1;

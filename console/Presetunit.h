@@ -20,7 +20,7 @@ void PresetButtonAction(int32_t preset, bool saving);
 // then a pending preview is ended as its Cancel ends it, every output
 // committed and one "RCLOCK" per output sent. False when the switcher never
 // got "RPRST": nothing changed. A given-up "RCLOCK" ends the lines, and
-// LastCommandGivenUp() then tells.
+// Comport.CommandGivenUp then tells.
 bool RecallPreset(int32_t preset, uint8_t preview);
 
 // Whether the preset with the 1-based number holds a state.

@@ -2,36 +2,28 @@
 
 #include <array>
 
-#include "Comportunit.h"
 #include "Dialogs.h"
 #include "MatrixMainUnit.h"
 #include "Presetunit.h"
 #include "TApdStatusLight.h"
 #include "TTimer.h"
 #include "TextToInt.h"
+#include "link/Comportunit.h"
+
+SequenceData Sequence;
 
 namespace {
-
-constexpr int StepCount = 8;
-
-int32_t SeqStep = 0;                          // the step recalled last
-int32_t SeqStepCount = 0;                     // enabled steps, counted by Start
-std::array<int32_t, StepCount> SeqPreset{};   // 1-based preset number; 0 = step off
-std::array<int32_t, StepCount> SeqDelayMs{};  // dwell time of the step
 
 // While another operation holds Busy its exchange with the switcher may be
 // in progress: a step that falls due then is looked at again this often.
 constexpr int DeferredStepPollMs = 50;
 
-bool IsStep(int step) { return step >= 0 && step < StepCount; }
-
-// Set while a failed check gives the focus back to its edit.
-bool GivingFocusBack = false;
+bool IsStep(int step) { return step >= 0 && step < MaxSequenceSteps; }
 
 void GiveFocusBack(TEdit* edit) {
-  GivingFocusBack = true;
+  Sequence.GivingFocusBack = true;
   edit->setFocus();
-  GivingFocusBack = false;
+  Sequence.GivingFocusBack = false;
 }
 
 // Converts the edit's text; a failure or a value outside lo..hi gets its
@@ -40,7 +32,7 @@ void GiveFocusBack(TEdit* edit) {
 // focus back from the other without end. It is checked when the operator
 // leaves it, and by Start.
 void CheckStepEdit(TEdit* edit, int32_t lo, int32_t hi, const char* notValid, const char* outOfLimits) {
-  if (GivingFocusBack) return;
+  if (Sequence.GivingFocusBack) return;
   const std::optional<int32_t> value = TextToInt(edit->text());
   QString message;
   if (!value)
@@ -67,11 +59,11 @@ bool AnyStepEnabled() {
 // step, or -1 when a check failed (its message is shown).
 int BuildStepTable() {
   TMatrixForm* form = MatrixForm;
-  SeqStepCount = 0;
+  Sequence.SeqStepCount = 0;
   int first = -1;
-  for (int step = 0; step < StepCount; ++step) {
+  for (int step = 0; step < MaxSequenceSteps; ++step) {
     if (!form->PresetSeqEnableCheckBoxes[step]->isChecked()) {
-      SeqPreset[step] = 0;
+      Sequence.SeqPreset[step] = 0;
       continue;
     }
     TEdit* presetEdit = form->PresetSeqEdits[step];
@@ -87,24 +79,24 @@ int BuildStepTable() {
       return -1;
     }
     if (first < 0) first = step;
-    SeqPreset[step] = number;
-    SeqDelayMs[step] = TextToInt(form->PresetDelayEdits[step]->text()).value_or(0) * 1000;
-    ++SeqStepCount;
+    Sequence.SeqPreset[step] = number;
+    Sequence.SeqDelayMs[step] = TextToInt(form->PresetDelayEdits[step]->text()).value_or(0) * 1000;
+    ++Sequence.SeqStepCount;
   }
   return first;
 }
 
 // The next enabled step after SeqStep, cycling; SeqStep when it is the only one.
 int NextStep() {
-  int step = SeqStep;
-  for (int k = 0; k < StepCount; ++k) {
-    step = (step + 1) % StepCount;
-    if (SeqPreset[step] != 0) return step;
+  int step = Sequence.SeqStep;
+  for (int k = 0; k < MaxSequenceSteps; ++k) {
+    step = (step + 1) % MaxSequenceSteps;
+    if (Sequence.SeqPreset[step] != 0) return step;
   }
-  return SeqStep;
+  return Sequence.SeqStep;
 }
 
-bool RecallStep(int step) { return RecallPreset(SeqPreset[step] - 1, 0); }
+bool RecallStep(int step) { return RecallPreset(Sequence.SeqPreset[step] - 1, 0); }
 
 void ArmTimer(int32_t ms) {
   MatrixForm->PresetSeqTimer->setInterval(ms);
@@ -118,14 +110,14 @@ void ArmTimer(int32_t ms) {
 bool RunStep(int step) {
   const bool recalled = RecallStep(step);
   if (recalled) {
-    SeqStep = step;
-    HighlightSequenceStep(SeqStep);
+    Sequence.SeqStep = step;
+    HighlightSequenceStep(Sequence.SeqStep);
   }
-  if (!recalled || LastCommandGivenUp()) {
+  if (!recalled || Comport.CommandGivenUp) {
     StopSequence();
     return false;
   }
-  ArmTimer(SeqDelayMs[SeqStep]);
+  ArmTimer(Sequence.SeqDelayMs[Sequence.SeqStep]);
   return true;
 }
 
@@ -137,6 +129,8 @@ void EnableBoxClick(int step) {
 }
 
 }  // namespace
+
+void TMatrixForm::ResetSequenceData() { Sequence = SequenceData{}; }
 
 void StopSequence() {
   TMatrixForm* form = MatrixForm;
@@ -182,7 +176,7 @@ void TMatrixForm::PresetSeqStopButtonClick() { StopSequence(); }
 // recall.
 void TMatrixForm::PresetSeqTimerTimer() {
   PresetSeqTimer->setEnabled(false);
-  if (SeqStepCount <= 1) return;
+  if (Sequence.SeqStepCount <= 1) return;
   if (Busy != 0) {
     ArmTimer(DeferredStepPollMs);
     return;

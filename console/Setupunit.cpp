@@ -5,11 +5,11 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "Comportunit.h"
 #include "Displayunit.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void SendSetupSwitch(QCheckBox* box, void (*send)(int32_t), uint8_t& field) {
     if (MatrixForm->Updating != 0 || !IsLinkInUse()) return;
     const uint8_t on = box->isChecked() ? 1 : 0;
     send(on);
-    if (LastCommandGivenUp())
+    if (Comport.CommandGivenUp)
       box->setChecked(on == 0);
     else
       field = on;
@@ -87,7 +87,7 @@ void TMatrixForm::SystemRecallButtonClick() {
   RunGuarded([this] {
     if (Updating != 0 || !IsLinkInUse()) return;
     SendSystemRecall();
-    if (LastCommandGivenUp()) return;
+    if (Comport.CommandGivenUp) return;
     Sleep(SwitcherSettleMs);
     ReadMainInfo();
     ShowSystemInfo();
@@ -112,7 +112,7 @@ void TMatrixForm::IPAddressButtonClick() {
     SendIpConfig((*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
     // The switcher never had the new address: the file keeps the one it
     // has, for the next connect, and there is nothing to reconnect to.
-    if (LastCommandGivenUp()) return;
+    if (Comport.CommandGivenUp) return;
     const QByteArray typed = text.toLatin1();
     WriteIPSaveFile(typed.constData(), static_cast<int32_t>(typed.size()) + 1);
     Sleep(SwitcherSettleMs);

@@ -1,4 +1,4 @@
-#include "Comportunit.h"
+#include "link/Comportunit.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -8,29 +8,15 @@
 
 #include "Application.h"
 #include "Dialogs.h"
-#include "LinkWindow.h"
-#include "Socketunit.h"
 #include "TApdComPort.h"
 #include "TClientSocket.h"
 #include "TTimer.h"
+#include "link/LinkWindow.h"
+#include "link/Socketunit.h"
+
+ComportData Comport;
 
 namespace {
-
-constexpr int32_t NormalTicks = 80;
-constexpr int32_t ProbeTicks = 10;
-constexpr int32_t ResetTicks = 810;
-
-struct SerialLinkData {
-  int32_t PromptTimeoutTicks = NormalTicks;
-  bool SerialConnected = false;
-  int32_t LastResult = 0;
-  bool CommandGivenUp = false;
-};
-
-SerialLinkData SerialLink;
-
-// The shared command buffer, as this unit writes it.
-const std::span<char, CommandBufferSize> CommandBuffer = CommandBytes();
 
 enum class OverTcp { Reply, NoWait };
 
@@ -39,25 +25,25 @@ TApdComPort* Port() { return LinkComPort(); }
 // Hands the command buffer to the link in use. A command that did not reach
 // the switcher over TCP is given up, and the operator is told.
 void SendFormatted(OverTcp tcp) {
-  SerialLink.CommandGivenUp = false;
-  if (SerialLink.SerialConnected) {
+  Comport.CommandGivenUp = false;
+  if (Comport.SerialConnected) {
     SendCommandSerial();
     return;
   }
   const bool reached = tcp == OverTcp::Reply ? SendCommandTcpAwait() : SendCommandTcp();
   if (reached) return;
-  SerialLink.CommandGivenUp = true;
+  Comport.CommandGivenUp = true;
   Dialogs::ShowMessage(SocketErrorText(TClientSocket::eeSend));
 }
 
 __attribute__((format(printf, 1, 0))) void FormatCommandList(const char* format, va_list args) {
-  std::vsnprintf(CommandBuffer.data(), CommandBuffer.size(), format, args);
+  std::vsnprintf(Link.CommandBuffer.data(), Link.CommandBuffer.size(), format, args);
 }
 
 // The path every encoder takes; with no link in use nothing is sent. A printf
 // function, so the compiler checks each encoder's format against its values.
 __attribute__((format(printf, 2, 3))) void SendCommand(OverTcp tcp, const char* format, ...) {
-  SerialLink.CommandGivenUp = false;
+  Comport.CommandGivenUp = false;
   if (!IsLinkInUse()) return;
   va_list args;
   va_start(args, format);
@@ -68,17 +54,17 @@ __attribute__((format(printf, 2, 3))) void SendCommand(OverTcp tcp, const char* 
 
 // The reset commands wait long for their prompt, and only they.
 void SendResetCommand(const char* text) {
-  if (SerialLink.SerialConnected) SerialLink.PromptTimeoutTicks = ResetTicks;
+  if (Comport.SerialConnected) Comport.PromptTimeoutTicks = ResetPromptTicks;
   SendCommand(OverTcp::NoWait, "%s", text);
-  SerialLink.PromptTimeoutTicks = NormalTicks;
+  Comport.PromptTimeoutTicks = NormalPromptTicks;
 }
 
 // Closes or opens the port and waits, pumping, for its event or the
 // watchdog, which bounds the wait.
 void WaitForPortState(bool open) {
-  SetReplyTimedOut(false);
+  Link.ReplyTimedOut = false;
   LinkWatchdog()->setEnabled(true);
-  Application::PumpUntil([open] { return IsPortOpenReported() == open || IsReplyTimedOut(); });
+  Application::PumpUntil([open] { return IsPortOpenReported() == open || Link.ReplyTimedOut; });
   LinkWatchdog()->setEnabled(false);
 }
 
@@ -122,9 +108,9 @@ int32_t ProbeComPort(int32_t port, bool inRecovery) {
 // the OK/Cancel box while it fails (and first, when askFirst). True when the
 // port answered; false when the operator gave up.
 bool ReprobeUntilAnswered(bool askFirst) {
-  SerialLink.PromptTimeoutTicks = ProbeTicks;
-  SerialLink.LastResult = ProbeComPort(Port()->ComNumber(), true);
-  bool ask = SerialLink.LastResult < 0 || askFirst;
+  Comport.PromptTimeoutTicks = ProbePromptTicks;
+  Comport.LastSerialResult = ProbeComPort(Port()->ComNumber(), true);
+  bool ask = Comport.LastSerialResult < 0 || askFirst;
   while (ask) {
     const Dialogs::Answer answer = Dialogs::MessageBox(
         LinkBoxOwner(),
@@ -132,13 +118,13 @@ bool ReprobeUntilAnswered(bool askFirst) {
                        "cable. Click OK to retry. Click Cancel to FAIL communications."),
         QStringLiteral("COM Port error"), Dialogs::Buttons::OkCancel);
     if (answer != Dialogs::Answer::Ok) {
-      SerialLink.PromptTimeoutTicks = NormalTicks;
+      Comport.PromptTimeoutTicks = NormalPromptTicks;
       return false;
     }
-    SerialLink.LastResult = ProbeComPort(Port()->ComNumber(), true);
-    ask = SerialLink.LastResult < 0;
+    Comport.LastSerialResult = ProbeComPort(Port()->ComNumber(), true);
+    ask = Comport.LastSerialResult < 0;
   }
-  SerialLink.PromptTimeoutTicks = NormalTicks;
+  Comport.PromptTimeoutTicks = NormalPromptTicks;
   return true;
 }
 
@@ -148,7 +134,7 @@ bool ReprobeUntilAnswered(bool askFirst) {
 
 void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d) {
   FormatCommand("IPCONFIG %d %d %d %d\r", a, b, c, d);
-  SerialLink.CommandGivenUp = false;
+  Comport.CommandGivenUp = false;
   if (IsLinkInUse()) SendFormatted(OverTcp::NoWait);
 }
 void SendRouteTemp(int32_t output, int32_t input) {
@@ -181,16 +167,16 @@ int32_t OpenAndProbeComPort(int32_t port) { return ProbeComPort(port, false); }
 int32_t FindSerialDevice(int32_t port) {
   EnableWindowPages(false);
   Application::HourglassCursor();
-  SerialLink.PromptTimeoutTicks = ProbeTicks;
+  Comport.PromptTimeoutTicks = ProbePromptTicks;
 
   bool found = false;
   if (port != 0) {
-    SerialLink.LastResult = OpenAndProbeComPort(port);
-    found = SerialLink.LastResult == 0;
+    Comport.LastSerialResult = OpenAndProbeComPort(port);
+    found = Comport.LastSerialResult == 0;
   } else {
     for (int32_t n = 1; n <= 4 && !found; ++n) {
-      SerialLink.LastResult = OpenAndProbeComPort(n);
-      found = SerialLink.LastResult == 0;
+      Comport.LastSerialResult = OpenAndProbeComPort(n);
+      found = Comport.LastSerialResult == 0;
     }
   }
 
@@ -204,7 +190,7 @@ int32_t FindSerialDevice(int32_t port) {
     ShowComNumber(QStringLiteral("None"));
     result = -1;
   }
-  SerialLink.PromptTimeoutTicks = NormalTicks;
+  Comport.PromptTimeoutTicks = NormalPromptTicks;
   Application::ArrowCursor();
   EnableWindowPages(true);
   return result;
@@ -231,7 +217,7 @@ bool SendAndAwaitPrompt(const char* text) {
   ShowLinkStatus(QStringLiteral("Sending command...."));
   WriteSerial(text);
   EnableWindowPages(false);
-  const bool prompt = com->WaitForString(QByteArray(1, AppPrompt()), SerialLink.PromptTimeoutTicks, false, false);
+  const bool prompt = com->WaitForString(QByteArray(1, Link.AppPromptChar), Comport.PromptTimeoutTicks, false, false);
   ShowLinkStatus(QString());
   EnableWindowPages(true);
   return prompt;
@@ -240,11 +226,11 @@ bool SendAndAwaitPrompt(const char* text) {
 void SendCommandSerial() {
   const bool setCursor = !Application::IsHourglassCursor();
   if (setCursor) Application::HourglassCursor();
-  SerialLink.LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
-  for (int retry = 0; retry < 2 && SerialLink.LastResult == 0; ++retry)
-    SerialLink.LastResult = SendAndAwaitPrompt("\r") ? 1 : 0;
-  if (SerialLink.LastResult == 0) RecoverSerialLink();
-  SerialLink.CommandGivenUp = SerialLink.LastResult != 1;
+  Comport.LastSerialResult = SendAndAwaitPrompt(Link.CommandBuffer.data()) ? 1 : 0;
+  for (int retry = 0; retry < 2 && Comport.LastSerialResult == 0; ++retry)
+    Comport.LastSerialResult = SendAndAwaitPrompt("\r") ? 1 : 0;
+  if (Comport.LastSerialResult == 0) RecoverSerialLink();
+  Comport.CommandGivenUp = Comport.LastSerialResult != 1;
   if (setCursor) Application::ArrowCursor();
 }
 
@@ -253,11 +239,11 @@ void SendCommandSerial() {
 // command again got no prompt, the box comes again, so a switcher that
 // answers only the bare carriage return cannot keep this going without end.
 void RecoverSerialLink() {
-  SerialLink.LastResult = 0;
+  Comport.LastSerialResult = 0;
   bool commandUnanswered = false;
-  while (SerialLink.LastResult == 0) {
+  while (Comport.LastSerialResult == 0) {
     if (!ReprobeUntilAnswered(commandUnanswered)) return;
-    SerialLink.LastResult = SendAndAwaitPrompt(CommandBuffer.data()) ? 1 : 0;
+    Comport.LastSerialResult = SendAndAwaitPrompt(Link.CommandBuffer.data()) ? 1 : 0;
     commandUnanswered = true;
   }
 }
@@ -267,54 +253,49 @@ void QuerySerial() {
   // A port that closed under the link in use (the switcher hung up, or a
   // recovery could not open it again) is probed and opened again first, as
   // for a command; Cancel in the recovery's box gives the query up.
-  if (!com->Open() && SerialLink.SerialConnected && !ReprobeUntilAnswered(false)) {
-    SetReplyTimedOut(true);
-    SetQueryEnd(QueryEnd::LinkLostTold);
+  if (!com->Open() && Comport.SerialConnected && !ReprobeUntilAnswered(false)) {
+    Link.ReplyTimedOut = true;
+    Link.LastQueryEnd = QueryEnd::LinkLostTold;
     return;
   }
   if (!com->Open()) {
-    SetReplyTimedOut(true);
-    SetQueryEnd(QueryEnd::LinkLost);
+    Link.ReplyTimedOut = true;
+    Link.LastQueryEnd = QueryEnd::LinkLost;
     return;
   }
-  SetReplyTimedOut(false);
-  SetConnectTimedOut(false);
-  SetReplyLength(0);
+  Link.ReplyTimedOut = false;
+  Link.ConnectTimedOut = false;
+  Link.ReplyLength = 0;
   // The whole buffer, not only its first byte: a short reply must not find
   // its marker or payload among the bytes of an earlier, longer one.
-  const auto reply = ReplyBytes();
-  std::fill(reply.begin(), reply.end(), uint8_t{0});
-  SetReceiving(true);
+  Link.ReplyBuffer.fill(0);
+  Link.Receiving = true;
   com->FlushInBuffer();
   LinkWatchdog()->setEnabled(true);
-  WriteSerial(CommandBuffer.data());
+  WriteSerial(Link.CommandBuffer.data());
   // A port that closes meanwhile (a hang-up) ends the wait as failed.
-  Application::PumpUntil([com] { return !IsReceiving() || IsReplyTimedOut() || !com->Open(); });
-  if (IsReceiving() && !IsReplyTimedOut()) {
-    SetReceiving(false);
-    SetReplyTimedOut(true);
+  Application::PumpUntil([com] { return !Link.Receiving || Link.ReplyTimedOut || !com->Open(); });
+  if (Link.Receiving && !Link.ReplyTimedOut) {
+    Link.Receiving = false;
+    Link.ReplyTimedOut = true;
   }
   LinkWatchdog()->setEnabled(false);
   // Only the watchdog sets the connect flag, after its box.
-  if (!IsReplyTimedOut())
-    SetQueryEnd(QueryEnd::ReplyCame);
+  if (!Link.ReplyTimedOut)
+    Link.LastQueryEnd = QueryEnd::ReplyCame;
   else
-    SetQueryEnd(IsConnectTimedOut() ? QueryEnd::LinkLostTold : QueryEnd::LinkLost);
+    Link.LastQueryEnd = Link.ConnectTimedOut ? QueryEnd::LinkLostTold : QueryEnd::LinkLost;
 }
 
 // ---- Link state ----
 
-void ResetSerialLinkData() { SerialLink = SerialLinkData{}; }
-
-bool IsSerialConnected() { return SerialLink.SerialConnected; }
-
 // The link the commands take: serial while that link is in use, else TCP
 // while it is up or since the switcher closed it. Only with neither (no
 // link made yet, or given up by the operator) do commands go nowhere unsaid.
-bool IsLinkInUse() { return SerialLink.SerialConnected || IsEthernetConnected() || IsEthernetLinkLost(); }
+bool IsLinkInUse() { return Comport.SerialConnected || IsEthernetConnected() || IsEthernetLinkLost(); }
 
 void SetSerialConnected(bool on) {
-  SerialLink.SerialConnected = on;
+  Comport.SerialConnected = on;
   ShowLineLights(on);
 }
 
@@ -326,7 +307,3 @@ void FormatCommand(const char* format, ...) {
   FormatCommandList(format, args);
   va_end(args);
 }
-
-int32_t PromptTimeout() { return SerialLink.PromptTimeoutTicks; }
-int32_t LastSerialResult() { return SerialLink.LastResult; }
-bool LastCommandGivenUp() { return SerialLink.CommandGivenUp; }

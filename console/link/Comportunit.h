@@ -2,13 +2,13 @@
 // The switcher's command set and the serial side of the command link: one
 // encoder per command, the COM probe and search, the guarded write, the
 // send with its prompt wait and retries, the link recovery, the serial
-// status query, and the accessors through which the rest of the console
-// sees the link state. Indices passed to the encoders are 0-based.
+// status query, and the serial link's state, which the rest of the console
+// reads. Indices passed to the encoders are 0-based.
 #include <cstdint>
 
 // The command and reply buffers, the prompt and the time-out flags that the
 // operations below use.
-#include "LinkData.h"
+#include "link/LinkData.h"
 
 // ---- Command encoders: they report nothing, whatever the link does ----
 void SendIpConfig(int32_t a, int32_t b, int32_t c, int32_t d);
@@ -42,22 +42,35 @@ void SendCommandSerial();
 void RecoverSerialLink();
 void QuerySerial();
 
-// ---- Link state ----
-// The serial link's module data back to its start values; the main window's
-// constructor runs it.
-void ResetSerialLinkData();
-bool IsSerialConnected();
+// ---- Link state: the module data of this unit ----
+// Time-outs of the serial prompt wait, in ticks of the port (55 ms each).
+inline constexpr int32_t NormalPromptTicks = 80;
+inline constexpr int32_t ProbePromptTicks = 10;   // while a port is searched or re-probed
+inline constexpr int32_t ResetPromptTicks = 810;  // for "RESETVX R" and "RESETVX F"
+
+struct ComportData {
+  int32_t PromptTimeoutTicks = NormalPromptTicks;  // the serial prompt wait in force
+  // The serial link is in use: commands go over RS-232. Changed only
+  // through SetSerialConnected.
+  bool SerialConnected = false;
+  // The last probe's result (0, or one of the Probe codes above) or the
+  // last serial send's (1 answered, 0 not).
+  int32_t LastSerialResult = 0;
+  // The last command did not reach the switcher: given up on the serial link
+  // (Cancel in the recovery box), or lost with the TCP connection. The
+  // window must not show it as done. False after a command that went out,
+  // and when no link is in use at all (nothing was tried).
+  bool CommandGivenUp = false;
+};
+
+extern ComportData Comport;
+
 // Serial while in use, else TCP while up or since the switcher closed it.
 bool IsLinkInUse();
+// Sets SerialConnected, and the RS-232 lights follow the port only while it
+// is on.
 void SetSerialConnected(bool on);
 
 // ---- Shared with the link's other units ----
 // Formats a command or query text into the command buffer (cut to fit).
 void FormatCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int32_t PromptTimeout();  // ticks of the serial prompt wait in force
-int32_t LastSerialResult();
-// The last command did not reach the switcher: given up on the serial link
-// (Cancel in the recovery box), or lost with the TCP connection. The window
-// must not show it as done. False after a command that went out, and when
-// no link is in use at all (nothing was tried).
-bool LastCommandGivenUp();

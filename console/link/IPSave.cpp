@@ -1,4 +1,4 @@
-#include "IPSave.h"
+#include "link/IPSave.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Status queries and the assembly of their replies.
-#include "Readparsestatusunit.h"
+#include "link/Readparsestatusunit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,11 +7,11 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "Comportunit.h"
 #include "Dialogs.h"
-#include "LinkWindow.h"
-#include "Socketunit.h"
 #include "TApdComPort.h"
+#include "link/Comportunit.h"
+#include "link/LinkWindow.h"
+#include "link/Socketunit.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr uint8_t LF = 0x0A;
 
 // Copies size bytes of the reply from pos; the reply buffer bounds every copy.
 void CopyPayload(void* into, int32_t pos, int32_t size) {
-  const auto reply = ReplyBytes();
+  const auto& reply = Link.ReplyBuffer;
   if (pos < 0 || size <= 0 || pos + size > static_cast<int32_t>(reply.size())) return;
   std::memcpy(into, reply.data() + pos, static_cast<size_t>(size));
 }
@@ -33,14 +33,14 @@ int32_t RunQuery(const char* word, int32_t preset, int32_t payloadSize, Store st
     FormatCommand("%s\r", word);
   else
     FormatCommand("%s %d\r", word, preset);
-  SetQueryPayloadSize(payloadSize);
+  Link.PromptMinIndex = payloadSize;
   if (IsEthernetConnected())
     QueryTcp();
   else
     QuerySerial();
-  if (IsReplyTimedOut()) return 0;
+  if (Link.ReplyTimedOut) return 0;
 
-  const int32_t marker = FindStatusMarker(ReplyBytes());
+  const int32_t marker = FindStatusMarker(Link.ReplyBuffer);
   if (marker < 0) {
     ShowLinkStatus(QStringLiteral("Error parsing ") + QString::fromLatin1(word) + QStringLiteral(" message...."));
     Application::ProcessMessages();
@@ -153,7 +153,7 @@ int32_t ReadAllStatus() {
   for (const ReadStep& step : LaterSteps) {
     SetProgressDots(step.dots);
     if (step.query()) continue;
-    const QueryEnd end = LastQueryEnd();
+    const QueryEnd end = Link.LastQueryEnd;
     if (end != QueryEnd::LinkLostTold) ShowReadError(step.failure);
     if (end != QueryEnd::ReplyCame) break;
   }
@@ -190,12 +190,10 @@ bool AssembleSerialReply(std::span<uint8_t> reply, int32_t& length, int32_t prom
 // Collects a serial status reply. Bytes that would pass the end of the reply
 // buffer are dropped; the watchdog then ends the query.
 void CollectSerialReply(int count) {
-  if (!IsReceiving()) return;
+  if (!Link.Receiving) return;
   std::vector<uint8_t> block(static_cast<size_t>(std::max(count, 0)));
   const int got = LinkComPort()->GetBlock(reinterpret_cast<char*>(block.data()), static_cast<int>(block.size()));
-  int32_t length = ReplyLength();
-  const bool complete = AssembleSerialReply(ReplyBytes(), length, QueryPayloadSize(), AppPrompt(),
+  const bool complete = AssembleSerialReply(Link.ReplyBuffer, Link.ReplyLength, Link.PromptMinIndex, Link.AppPromptChar,
                                             std::span(block).first(static_cast<size_t>(std::max(got, 0))));
-  SetReplyLength(length);
-  if (complete) SetReceiving(false);
+  if (complete) Link.Receiving = false;
 }

@@ -15,7 +15,7 @@ int32_t ReadGroupStatus();
 int32_t ReadPresetStatus();
 int32_t ReadPresetGroupStatus();
 // 1 when the main information was read, -1 when it was not. A read stops at
-// a query that lost the link (LastQueryEnd), after at most one box.
+// a query that lost the link (Link.LastQueryEnd), after at most one box.
 int32_t ReadAllStatus();
 
 // Position of the first marker among a reply's first bytes; -1 without one.

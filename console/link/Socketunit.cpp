@@ -1,4 +1,4 @@
-#include "Socketunit.h"
+#include "link/Socketunit.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -7,9 +7,12 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "LinkData.h"
-#include "LinkWindow.h"
 #include "TClientSocket.h"
+#include "link/LinkData.h"
+#include "link/LinkWindow.h"
+
+SocketData Socket;
+SocketSettingsData SocketSettings;
 
 namespace {
 
@@ -17,13 +20,6 @@ constexpr int ShortReplyBytes = 20;
 // However the reply trickles in, its collection ends this long after the
 // query went out: the data wait and one read of a silent switcher.
 constexpr int64_t CollectionBoundMs = 2 * TcpStreamTimeoutMs;
-
-std::array<std::array<char, TcpChunkSize>, TcpChunkCount> TcpChunkBuffers{};
-
-// A setting of the process, not data of a link: a new window keeps it.
-uint16_t SwitcherPortNumber = 23;
-
-TClientSocket* Socket() { return LinkSocket(); }
 
 // Sends text on a fresh exchange. What an earlier exchange left unread (the
 // late end of a reply) is dropped first, as the serial side flushes its
@@ -43,8 +39,8 @@ bool SendOnSocket(TClientSocket* socket, const char* text) {
 // the prompt came.
 bool CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& lengths) {
   const int64_t deadline = Clock::NowMs() + CollectionBoundMs;
-  const char prompt = AppPrompt();
-  const int32_t minIndex = QueryPayloadSize();
+  const char prompt = Link.AppPromptChar;
+  const int32_t minIndex = Link.PromptMinIndex;
   int32_t counted = 0;
   int32_t received = 0;
   size_t chunk = 0;
@@ -53,7 +49,7 @@ bool CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& 
     const int64_t left = deadline - Clock::NowMs();
     if (left <= 0 || !stream.WaitForData(static_cast<int>(std::min<int64_t>(left, TcpStreamTimeoutMs)))) break;
     int32_t& filled = lengths[chunk];
-    char* bytes = TcpChunkBuffers[chunk].data() + filled;
+    char* bytes = Socket.TcpChunkBuffers[chunk].data() + filled;
     const int n = stream.Read(bytes, TcpChunkSize - filled);
     if (n <= 0) break;
     filled += n;
@@ -72,29 +68,30 @@ bool CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& 
 }  // namespace
 
 bool TcpSendAwaitReply(const char* text) {
-  TcpChunkBuffers[0].fill(0);
-  TClientSocket* socket = Socket();
+  Socket.TcpChunkBuffers[0].fill(0);
+  TClientSocket* socket = LinkSocket();
   if (!socket->Active()) return false;
   TWinSocketStream stream(*socket, TcpStreamTimeoutMs);
   SendOnSocket(socket, text);
   bool replied = false;
-  if (stream.WaitForData(TcpStreamTimeoutMs)) replied = stream.Read(TcpChunkBuffers[0].data(), ShortReplyBytes) > 0;
+  if (stream.WaitForData(TcpStreamTimeoutMs))
+    replied = stream.Read(Socket.TcpChunkBuffers[0].data(), ShortReplyBytes) > 0;
   return replied;
 }
 
 bool SendCommandTcpAwait() {
   const bool setCursor = !Application::IsHourglassCursor();
   if (setCursor) Application::HourglassCursor();
-  const bool replied = TcpSendAwaitReply(CommandText());
+  const bool replied = TcpSendAwaitReply(Link.CommandBuffer.data());
   if (setCursor) Application::ArrowCursor();
   // Unanswered on a connection that is still up, the command went out; on
   // one that has gone meanwhile, it may never have reached the switcher.
-  return replied || Socket()->Active();
+  return replied || LinkSocket()->Active();
 }
 
 bool SendCommandTcp() {
-  TClientSocket* socket = Socket();
-  return socket->Active() && SendOnSocket(socket, CommandText());
+  TClientSocket* socket = LinkSocket();
+  return socket->Active() && SendOnSocket(socket, Link.CommandBuffer.data());
 }
 
 QString SocketErrorText(int errorEvent) {
@@ -110,18 +107,18 @@ QString SocketErrorText(int errorEvent) {
 }
 
 void QueryTcp() {
-  SetReplyTimedOut(false);
+  Link.ReplyTimedOut = false;
   // Until its prompt has come, the reply is lost with the link.
-  SetQueryEnd(QueryEnd::LinkLost);
-  TClientSocket* socket = Socket();
+  Link.LastQueryEnd = QueryEnd::LinkLost;
+  TClientSocket* socket = LinkSocket();
   if (!socket->Active()) {
-    SetReplyTimedOut(true);
+    Link.ReplyTimedOut = true;
     return;
   }
-  const auto reply = ReplyBytes();
-  std::fill(reply.begin(), reply.end(), uint8_t{0});
+  auto& reply = Link.ReplyBuffer;
+  reply.fill(0);
   std::array<int32_t, TcpChunkCount> lengths{};
-  for (auto& chunk : TcpChunkBuffers) chunk.fill(0);
+  for (auto& chunk : Socket.TcpChunkBuffers) chunk.fill(0);
 
   // The pause counts from before the messages run, so they take none of its time.
   const int64_t pauseEndUs = Clock::NowUs() + 1000 * TcpQueryPauseMs;
@@ -131,19 +128,15 @@ void QueryTcp() {
   bool complete = false;
   {
     TWinSocketStream stream(*socket, TcpStreamTimeoutMs);
-    complete = SendOnSocket(socket, CommandText()) && CollectReply(stream, lengths);
+    complete = SendOnSocket(socket, Link.CommandBuffer.data()) && CollectReply(stream, lengths);
   }
   if (!complete) return;
-  SetQueryEnd(QueryEnd::ReplyCame);
+  Link.LastQueryEnd = QueryEnd::ReplyCame;
   // Only bytes after the prompt can pass the end of the reply buffer.
   size_t at = 0;
-  for (size_t c = 0; c < TcpChunkBuffers.size() && at < reply.size(); ++c) {
+  for (size_t c = 0; c < Socket.TcpChunkBuffers.size() && at < reply.size(); ++c) {
     const size_t n = std::min(static_cast<size_t>(lengths[c]), reply.size() - at);
-    std::memcpy(reply.data() + at, TcpChunkBuffers[c].data(), n);
+    std::memcpy(reply.data() + at, Socket.TcpChunkBuffers[c].data(), n);
     at += n;
   }
 }
-
-uint16_t SwitcherPort() { return SwitcherPortNumber; }
-
-void SetSwitcherPort(uint16_t port) { SwitcherPortNumber = port; }

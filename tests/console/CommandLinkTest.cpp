@@ -66,8 +66,8 @@ TEST_F(SwitcherWindowTest, EveryEncoderSendsItsLineOverRs232EvenWithEthernetFlag
   for (const EncoderCase& c : Encoders()) {
     c.send();
     expected += c.line;
-    EXPECT_EQ(LastSerialResult(), 1) << c.line.constData();
-    EXPECT_EQ(PromptTimeout(), 80);
+    EXPECT_EQ(Comport.LastSerialResult, 1) << c.line.constData();
+    EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
   }
   EXPECT_EQ(sw.received(), expected);
   std::vector<int> waits(Encoders().size() - 2, 80);
@@ -94,8 +94,8 @@ TEST_F(SwitcherWindowTest, ACommandOnAClosedPortGoesToTheRecoveryWhichOpensItAga
   ASSERT_TRUE(Connect(sw, 1));
   form->ApdComPort1->setOpen(false);
   SendTake();
-  EXPECT_EQ(LastSerialResult(), 1);
-  EXPECT_FALSE(LastCommandGivenUp());
+  EXPECT_EQ(Comport.LastSerialResult, 1);
+  EXPECT_FALSE(Comport.CommandGivenUp);
   EXPECT_TRUE(form->ApdComPort1->Open());
   ASSERT_TRUE(sw.waitForLines(1, 2000));
   EXPECT_EQ(sw.lines().back(), "TAKE 1\r");
@@ -118,7 +118,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EXPECT_EQ(com2.lines(), (std::vector<QByteArray>{"\r", "\r"}));
   EXPECT_EQ(com3.lines(), std::vector<QByteArray>{"\r"});
   EXPECT_TRUE(com4.lines().empty());
-  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
   EXPECT_TRUE(form->MainPageControl->isEnabled());
 }
 
@@ -136,12 +136,12 @@ TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
   EXPECT_EQ(form->ComNumberLabel->text(), "None");
   EXPECT_FALSE(form->ApdComPort1->Open());
   EXPECT_EQ(form->SerialPortOpen, 0);
-  EXPECT_EQ(LastSerialResult(), ProbeNotAvailable);  // COM4 does not exist
+  EXPECT_EQ(Comport.LastSerialResult, ProbeNotAvailable);  // COM4 does not exist
   // COM2 was tried with the port still open on COM1, so without the port test.
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
             std::vector<QString>{"Note: COM Port #2 is not responding/being used by another application."});
   EXPECT_EQ(ticks, (std::vector<int>{10, 10}));
-  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
 }
 
 TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
@@ -169,8 +169,8 @@ TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt
   // The command and its two CRs at 810, the re-probe at 10 twice, then after
   // OK once more, and the command again at 80.
   EXPECT_EQ(ticks, (std::vector<int>{810, 810, 810, 10, 10, 10, 80}));
-  EXPECT_EQ(LastSerialResult(), 1);
-  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_EQ(Comport.LastSerialResult, 1);
+  EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
   EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{"RESETVX R\r", "\r", "\r", "\r", "\r", "\r", "RESETVX R\r"}));
 
   ticks.clear();
@@ -187,9 +187,9 @@ TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   SendRouteTemp(0, 0);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{RecoveryText});
   EXPECT_EQ(ticks, (std::vector<int>{80, 80, 80, 10, 10}));
-  EXPECT_EQ(LastSerialResult(), ProbeNoPrompt);
-  EXPECT_EQ(PromptTimeout(), 80);
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_EQ(Comport.LastSerialResult, ProbeNoPrompt);
+  EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(form->Busy, 0);
 }
 
@@ -202,17 +202,17 @@ TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->TakeButton->click();
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{RecoveryText});
-  ASSERT_TRUE(LastCommandGivenUp());
+  ASSERT_TRUE(Comport.CommandGivenUp);
 
   form.reset();
   form = std::make_unique<TMatrixForm>();
-  EXPECT_FALSE(LastCommandGivenUp());
-  EXPECT_EQ(LastSerialResult(), 0);
-  EXPECT_FALSE(IsSerialConnected());
-  EXPECT_EQ(PromptTimeout(), 80);
-  EXPECT_EQ(AppPrompt(), '#');
-  EXPECT_FALSE(IsReplyTimedOut());
-  EXPECT_EQ(ReplyLength(), 0);
+  EXPECT_FALSE(Comport.CommandGivenUp);
+  EXPECT_EQ(Comport.LastSerialResult, 0);
+  EXPECT_FALSE(Comport.SerialConnected);
+  EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
+  EXPECT_EQ(Link.AppPromptChar, '#');
+  EXPECT_FALSE(Link.ReplyTimedOut);
+  EXPECT_EQ(Link.ReplyLength, 0);
 }
 
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
@@ -235,7 +235,7 @@ TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNeve
   SendRouteTemp(2, 3);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{RecoveryText, RecoveryText}));
   EXPECT_EQ(ticks, (std::vector<int>{80, 80, 80, 10, 10, 10, 80, 10}));
-  EXPECT_EQ(PromptTimeout(), 80);
+  EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
 }
 
 TEST_F(SwitcherWindowTest, ATextAsLongAsTheFreeOutputSpaceIsRefused) {
@@ -286,7 +286,7 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
     const std::vector<QString> boxes =
         hangsUp ? std::vector<QString>{RecoveryText} : std::vector<QString>{note, RecoveryText};
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), boxes);
-    EXPECT_TRUE(LastCommandGivenUp());
+    EXPECT_TRUE(Comport.CommandGivenUp);
     EXPECT_FALSE(form->ApdComPort1->Open());
   }
 }
@@ -309,7 +309,7 @@ TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANo
   form->TakeButton->click();
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{RecoveryText, RecoveryText}));
   EXPECT_TRUE(switchers.back()->hungUp());
-  EXPECT_TRUE(LastCommandGivenUp());
+  EXPECT_TRUE(Comport.CommandGivenUp);
 }
 
 TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMoreTries) {
@@ -342,8 +342,8 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
     Clock::SetSpeedFactor(Speed);
     EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{c.line, "\r"}));
     EXPECT_EQ(ticks, (std::vector<int>{c.ticks, c.ticks}));
-    EXPECT_EQ(LastSerialResult(), 1);
-    EXPECT_EQ(PromptTimeout(), 80);
+    EXPECT_EQ(Comport.LastSerialResult, 1);
+    EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
     EXPECT_EQ(form->Busy, 0);
   }
@@ -363,13 +363,13 @@ TEST_F(SwitcherWindowTest, WhileTheLinkWaitsTheWindowSaysSoAndTheArrowComesBackA
   QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) { waits.push_back(now()); });
   // Bytes of a status reply, as they come in while a query collects them.
   QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
-    if (IsReceiving()) replies.push_back(now());
+    if (Link.Receiving) replies.push_back(now());
   });
   const Seen sending{"Sending command....", false, true};
   const Seen after{"", true, false};
 
   form->SearchForVextral1->trigger();
-  ASSERT_TRUE(IsSerialConnected());
+  ASSERT_TRUE(Comport.SerialConnected);
   // The probe of COM1 in the search, then the check after it; the search has
   // shown the arrow again by then.
   ASSERT_EQ(waits.size(), 2u);

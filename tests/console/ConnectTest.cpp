@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTimer>
 
-#include "Readparsestatusunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TAdTerminal.h"
 #include "TApdSLController.h"
 #include "TestResponder.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(SwitcherWindowTest, NoAtStartReadsTheLastAddressFromIPSave) {
     }
     EXPECT_EQ(form->IPAddrEdit->text(), c.edit);
     EXPECT_EQ(form->Updating, 1);  // until a status read succeeds
-    EXPECT_FALSE(IsSerialConnected());
+    EXPECT_FALSE(Comport.SerialConnected);
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(SwitcherWindowTest, AFailedSearchReportsItAndReadsTheLastAddress) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], ConnectFailed("RS-232 cable"));
   EXPECT_EQ(form->IPAddrEdit->text(), "10.1.2.3");
-  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_FALSE(form->ApdSLController1->Monitoring());
   EXPECT_TRUE(form->SearchForVextral1->isEnabled());
   EXPECT_FALSE(form->DisconnectSerialCommunication1->isEnabled());
@@ -96,7 +96,7 @@ TEST_F(SwitcherWindowTest, ASuccessfulSearchEndsWithBusyClearEvenWhenItsReadFail
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], "Vextral communication error! Please check Serial connections and try again (-1)");
   EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{"\r", "\r", "MINFOVX\r"}));
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(form->Busy, 0);
   EXPECT_EQ(form->Updating, 1);  // no successful read yet
 }
@@ -111,7 +111,7 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
             std::vector<QString>{ConnectFailed("COM port selection and RS-232 cable")});
   EXPECT_EQ(ComMarks(*form), (std::vector<bool>{false, false, false, false}));
-  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_TRUE(form->SearchForVextral1->isEnabled());
   EXPECT_FALSE(form->DisconnectSerialCommunication1->isEnabled());
   EXPECT_EQ(com3.lines().size(), 2u);
@@ -122,7 +122,7 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   form->COM31->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(ComMarks(*form), (std::vector<bool>{false, false, true, false}));
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(com3.lines().size(), 2u + 20);
   EXPECT_EQ(form->Busy, 0);
   EXPECT_FALSE(form->SearchForVextral1->isEnabled());
@@ -136,7 +136,7 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   form->DisconnectSerialCommunication1->trigger();
   EXPECT_FALSE(form->ApdComPort1->Open());
   EXPECT_EQ(form->SerialPortOpen, 0);
-  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_FALSE(form->ApdSLController1->Monitoring());
   EXPECT_FALSE(form->ReadfromVextrals1->isEnabled());
   EXPECT_TRUE(form->SearchForVextral1->isEnabled());
@@ -159,7 +159,7 @@ TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
   });
   // Ends a wait left without its watchdog, so that a fault fails here
   // instead of hanging.
-  QTimer::singleShot(20000, form.get(), [] { SetReplyTimedOut(true); });
+  QTimer::singleShot(20000, form.get(), [] { Link.ReplyTimedOut = true; });
   form->UpdateStatus->click();
   ASSERT_TRUE(chosen);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());

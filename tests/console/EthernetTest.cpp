@@ -14,8 +14,6 @@
 #include <array>
 
 #include "LoopbackAddress.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
 #include "TClientSocket.h"
@@ -23,6 +21,8 @@
 #include "TStatusBar.h"
 #include "TTimer.h"
 #include "TestResponder.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 
@@ -159,9 +159,9 @@ class EthernetWindowTest : public SwitcherWindowTest {
     Clock::SetSpeedFactor(TcpSpeed);
     // The link's own data as at program start, whatever ran before.
     SetSerialConnected(false);
-    SetReceiving(false);
-    SetReplyTimedOut(false);
-    SetConnectTimedOut(false);
+    Link.Receiving = false;
+    Link.ReplyTimedOut = false;
+    Link.ConnectTimedOut = false;
   }
 
   // A switcher listening on a loopback address of the test's own, at the
@@ -232,7 +232,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
       ASSERT_TRUE(ConnectTo(tcp));
     } else {
       form->SearchForVextral1->trigger();
-      ASSERT_TRUE(IsSerialConnected());
+      ASSERT_TRUE(Comport.SerialConnected);
       TypeAddress(AddressOf(tcp));
     }
     com1.clearRecord();
@@ -253,7 +253,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
     EXPECT_EQ((overTcp ? tcp : com1).lines(), FullRead());
     EXPECT_TRUE((overTcp ? com1 : tcp).lines().empty());
     EXPECT_EQ(form->EthernetConnected, overTcp ? 1 : 0);
-    EXPECT_EQ(IsSerialConnected(), !overTcp);
+    EXPECT_EQ(Comport.SerialConnected, !overTcp);
     EXPECT_EQ(form->Busy, 0);
     // Once the read is over the same choice runs, and asks, as a link is up.
     TestResponder::instance().answerNext(Dialogs::Answer::No);
@@ -306,7 +306,7 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
 
   EXPECT_EQ(form->EthernetConnected, 1);
   EXPECT_EQ(form->EthernetConnecting, 0);
-  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_FALSE(form->ApdComPort1->Open());
   EXPECT_FALSE(form->SearchForVextral1->isEnabled());
   EXPECT_TRUE(form->ReadfromVextrals1->isEnabled());
@@ -334,7 +334,7 @@ TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChan
   Choose(1);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropSerial});
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_TRUE(form->ApdComPort1->Open());
   EXPECT_FALSE(form->ClientSocket1->Active());
   EXPECT_EQ(form->EthernetConnected, 0);
@@ -363,7 +363,7 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   EXPECT_EQ(indexDuringMessage, 0);
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
   EXPECT_TRUE(com1.lines().empty());
-  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
 
   // Nothing listens at this address: the connect is refused.
@@ -378,7 +378,7 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   EXPECT_EQ(form->EthernetConnecting, 0);
   EXPECT_FALSE(form->Timer1->enabled());
   // The click back to RS-232 found no serial link and searched.
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(com1.lines().size(), 2u + 20);
   EXPECT_FALSE(Application::IsHourglassCursor());
 }
@@ -469,7 +469,7 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
   EXPECT_EQ(connectingAtMessage, 1);
   EXPECT_EQ(connectedAtMessage, 0);
   EXPECT_EQ(form->EthernetConnecting, 0);
-  EXPECT_TRUE(IsConnectTimedOut());
+  EXPECT_TRUE(Link.ConnectTimedOut);
   EXPECT_FALSE(form->Timer1->enabled());
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
   EXPECT_FALSE(form->ClientSocket1->Active());
@@ -541,7 +541,7 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
   EXPECT_TRUE(form->ClientSocket1->Active());
   EXPECT_EQ(form->EthernetConnected, 1);  // as the connect event left it
-  EXPECT_FALSE(IsSerialConnected());
+  EXPECT_FALSE(Comport.SerialConnected);
 
   // Yes, without a serial switcher: the search fails and Ethernet stays chosen.
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
@@ -576,7 +576,7 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   Choose(0);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(com1.lines().size(), 2u + 20);  // the search's probes, its "\r" and the read over RS-232
   EXPECT_TRUE(tcp.lines().empty());
   EXPECT_FALSE(form->ClientSocket1->Active());
@@ -595,7 +595,7 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
   com1.clearRecord();
   form->COM11->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(form->EthernetConnected, 1);
   // The COM connect's own read went over TCP.
   EXPECT_EQ(tcp.lines(), FullRead());
@@ -718,7 +718,7 @@ TEST_F(EthernetWindowTest, BytesAfterThePromptAreCopiedAndDoNoHarm) {
   tcp.setFaults(f);
   ASSERT_EQ(ReadMainInfo(), 1);
   EXPECT_EQ(Bytes(form->MatrixInfo), info);
-  const auto reply = ReplyBytes();
+  const auto& reply = Link.ReplyBuffer;
   const QByteArray whole = Framed() + info + "\r\n#after the prompt";
   EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(reply.data()), whole.size()), whole);
   tcp.setFaults({});
@@ -732,7 +732,7 @@ TEST_F(EthernetWindowTest, AQueryWithTheSocketInactiveSendsNothingAndFailsAsTime
   ASSERT_FALSE(form->ClientSocket1->Active());
   form->MainStatusBar->setSimpleText("before");
   EXPECT_EQ(ReadMainInfo(), 0);
-  EXPECT_TRUE(IsReplyTimedOut());
+  EXPECT_TRUE(Link.ReplyTimedOut);
   EXPECT_EQ(form->MainStatusBar->simpleText(), "before");  // no parse error
   EXPECT_FALSE(TcpSendAwaitReply("\r"));
   SendCommandTcp();
@@ -778,7 +778,7 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
     EXPECT_EQ(Bytes(form->MatrixInfo), before);
-    const auto reply = ReplyBytes();
+    const auto& reply = Link.ReplyBuffer;
     EXPECT_TRUE(std::all_of(reply.begin(), reply.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(form->Busy, 0);
     EXPECT_EQ(form->MainStatusBar->simpleText(), QString());

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "Application.h"
-#include "Comportunit.h"
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "Process.h"
 #include "SetUpSteps.h"
 #include "TApdComPort.h"
 #include "TestResponder.h"
+#include "link/Comportunit.h"
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Configunit.h"
+#include "ConfigRecords.h"
 #include "StateRecords.h"
 
 namespace {

@@ -45,7 +45,7 @@ class SetupTest : public SwitcherWindowTest {
           BoxTexts(TestResponder::instance().takeBoxes()),
           std::vector<QString>{"Vextral communication error! Please check Serial connections and try again (-1)"});
       Unit().setFaults({});
-      ASSERT_TRUE(IsSerialConnected());
+      ASSERT_TRUE(Comport.SerialConnected);
       ASSERT_EQ(form->Updating, 1);
       Sent();
     });
@@ -114,7 +114,7 @@ TEST_F(SetupTest, AGivenUpSwitchPutsItsBoxBack) {
 TEST_F(SetupTest, WithoutALinkTheGuardedControlsToggleAndSendNothing) {
   ASSERT_TRUE(StartConnected());
   form->DisconnectSerialCommunication1->trigger();
-  ASSERT_FALSE(IsSerialConnected());
+  ASSERT_FALSE(Comport.SerialConnected);
   ASSERT_EQ(form->Updating, 0);
   form->FrontPanelLockCheckBox->click();
   form->VIStateCheckBox->click();
@@ -196,7 +196,7 @@ TEST_F(SetupTest, ResetAsksAndSendsOnlyOnYesWithTheLongPromptWaitAndTheMenusCome
                 (std::vector<std::pair<bool, QString>>{{true, "Vextral reset in progress. Please wait...."}}));
     }
     EXPECT_FALSE(info->isVisible());
-    EXPECT_EQ(PromptTimeout(), 80);
+    EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
     EXPECT_EQ(form->Busy, 0);
   }
 }
@@ -246,7 +246,7 @@ TEST_F(SetupTest, AChangedAddressGoesOutOverRs232AndIsKeptWithoutAReconnect) {
     EXPECT_EQ(Unit().state().ip, c.unit);
     EXPECT_EQ(FileBytes("IPSave.ini"), QByteArray(c.typed, static_cast<int>(std::strlen(c.typed)) + 1));
     EXPECT_EQ(form->IPAddrEdit->text(), c.typed);
-    EXPECT_TRUE(IsSerialConnected());
+    EXPECT_TRUE(Comport.SerialConnected);
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
     EXPECT_EQ(form->Busy, 0);
   }

@@ -8,11 +8,11 @@
 
 #include "Displayunit.h"
 #include "Info.h"
-#include "Readparsestatusunit.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdSLController.h"
 #include "TTimer.h"
 #include "TestResponder.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws
   EXPECT_TRUE(form->ReclockerCheckBoxes[15]->isChecked());
   EXPECT_EQ(form->Busy, 0);
   EXPECT_EQ(form->Updating, 0);
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_TRUE(form->ApdSLController1->Monitoring());
   EXPECT_TRUE(form->ReadfromVextrals1->isEnabled());
   EXPECT_FALSE(form->SearchForVextral1->isEnabled());
@@ -170,7 +170,7 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
   cut.cutOffFor = {"MINFOVX"};
   sw.setFaults(cut);
   bool receivingWhileBoxOpen = false;
-  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { receivingWhileBoxOpen = IsReceiving(); };
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { receivingWhileBoxOpen = Link.Receiving; };
   form->MainStatusBar->setSimpleText({});
 
   // Only the watchdog ends this read, whenever the half reply comes: its
@@ -181,14 +181,14 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_TRUE(receivingWhileBoxOpen);
   EXPECT_FALSE(form->Timer1->enabled());
-  EXPECT_TRUE(IsReplyTimedOut());
-  EXPECT_TRUE(IsConnectTimedOut());
+  EXPECT_TRUE(Link.ReplyTimedOut);
+  EXPECT_TRUE(Link.ConnectTimedOut);
   EXPECT_EQ(form->MainStatusBar->simpleText(), "");  // no parse error of its own
 
   sw.setFaults({});
   EXPECT_EQ(ReadMainInfo(), 1);
   EXPECT_EQ(Bytes(form->MatrixInfo), sw.state().mainInfo());
-  EXPECT_FALSE(IsConnectTimedOut());
+  EXPECT_FALSE(Link.ConnectTimedOut);
 }
 
 TEST_F(SwitcherWindowTest, AnEightByEightModelReadsHalfTheOutputs) {
@@ -283,8 +283,8 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   EXPECT_EQ(ReadMainInfo(), 0);
   Clock::SetSpeedFactor(Speed);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
-  EXPECT_LE(ReplyLength(), ReplyBufferSize);
-  EXPECT_EQ(ReplyBytes()[ReplyBufferSize - 1], 'x');
+  EXPECT_LE(Link.ReplyLength, ReplyBufferSize);
+  EXPECT_EQ(Link.ReplyBuffer[ReplyBufferSize - 1], 'x');
 
   sw.setFaults({});
   EXPECT_EQ(ReadMainInfo(), 1);
@@ -328,12 +328,12 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
   for (const Case& c : {Case{0, 0, "Serial Port"}, Case{1, 0, "Ethernet"}, Case{0, 1, "Ethernet"}}) {
     form->EthernetConnecting = c.connecting;
     form->EthernetConnected = c.connected;
-    SetReplyTimedOut(false);
-    SetConnectTimedOut(false);
+    Link.ReplyTimedOut = false;
+    Link.ConnectTimedOut = false;
     form->Timer1->setEnabled(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->enabled(); }, 5000));
-    EXPECT_TRUE(IsReplyTimedOut());
-    EXPECT_TRUE(IsConnectTimedOut());
+    EXPECT_TRUE(Link.ReplyTimedOut);
+    EXPECT_TRUE(Link.ConnectTimedOut);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
               std::vector<QString>{QStringLiteral("Error! Timeout occured. Unable to communicate with Vextral. Please "
                                                   "verify that %1 is connected to Vextral.")
@@ -358,7 +358,7 @@ TEST_F(SwitcherWindowTest, DisconnectDuringAReadDoesNothingAndClosingEndsTheProg
   EXPECT_TRUE(triggered);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());  // no time-out, no read errors
   EXPECT_TRUE(form->ApdComPort1->Open());
-  EXPECT_TRUE(IsSerialConnected());
+  EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_TRUE(form->DisconnectSerialCommunication1->isEnabled());
 
   // Closing the window in the middle of the read ends the program, the port closed.
@@ -449,7 +449,7 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
     const QByteArray before = lost == sent.begin() ? QByteArray() : lost[-1];
     if (before.isEmpty()) Clock::SetSpeedFactor(200);
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
-      if (!before.isEmpty() && QByteArray(CommandText()) == before) Clock::SetSpeedFactor(200);
+      if (!before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before) Clock::SetSpeedFactor(200);
     });
     form->ReadfromVextrals1->trigger();
     QObject::disconnect(pace);

@@ -17,12 +17,12 @@
 
 #include "Clock.h"
 #include "Colors.h"
-#include "Comportunit.h"
 #include "EmulatedSwitcher.h"
 #include "LoopbackAddress.h"
 #include "MatrixFormFixture.h"
-#include "Socketunit.h"
+#include "link/Socketunit.h"
 #include "TApdComPort.h"
+#include "link/Comportunit.h"
 
 // The nineteen queries of a full status read, in order, each with its CR.
 inline std::vector<QByteArray> FullRead() {
@@ -50,14 +50,14 @@ class SwitcherWindowTest : public MatrixFormTest {
     Clock::SetSpeedFactor(Speed);
     // Switchers on TCP listen at addresses of the test's own at this port,
     // which needs no privilege, unlike the switcher's own port 23.
-    SetSwitcherPort(OwnLoopbackPort);
+    SocketSettings.SwitcherPort = OwnLoopbackPort;
     QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [this](int t) { ticks.push_back(t); });
   }
   void TearDown() override {
     MatrixFormTest::TearDown();
     switchers.clear();
     Clock::SetSpeedFactor(1);
-    SetSwitcherPort(23);
+    SocketSettings.SwitcherPort = 23;
   }
 
   EmulatedSwitcher& SwitcherOn(int com, const emu::Faults& faults = {}) {
@@ -151,7 +151,7 @@ class SwitcherWindowTest : public MatrixFormTest {
     sw.clearRecord();
     return Completed([&] {
       ASSERT_EQ(boxes.size(), 1u);  // the connect question
-      ASSERT_TRUE(IsSerialConnected());
+      ASSERT_TRUE(Comport.SerialConnected);
       ASSERT_EQ(form->Busy, 0);
       ASSERT_EQ(form->Updating, 0);
     });

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Socketunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const bool applied = [] {
   const char* text = std::getenv("TEST_BUILD_SWITCHER_PORT");
   char* end = nullptr;
   const long port = text ? std::strtol(text, &end, 10) : 0;
-  if (text && *end == '\0' && port > 0 && port <= 65535) SetSwitcherPort(static_cast<uint16_t>(port));
+  if (text && *end == '\0' && port > 0 && port <= 65535) SocketSettings.SwitcherPort = static_cast<uint16_t>(port);
   return true;
 }();
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "Configunit.h"
+#include "ConfigRecords.h"
 #include "FuzzSupport.h"
 #include "Labelunit.h"
 #include "MatrixMainUnit.h"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "IPSave.h"
 #include "MatrixMainUnit.h"
+#include "link/IPSave.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "IPSave.h"
+#include "link/IPSave.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 

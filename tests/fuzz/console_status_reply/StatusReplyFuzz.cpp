@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Comportunit.h"
 #include "FuzzSupport.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t promptMin = PayloadSize(query, outputs);
 
   // As a serial query starts: an empty buffer, collected from position 0.
-  const auto reply = ReplyBytes();
+  auto& reply = Link.ReplyBuffer;
   std::fill(reply.begin(), reply.end(), 0);
   int32_t length = 0;
   std::vector<uint8_t> received;

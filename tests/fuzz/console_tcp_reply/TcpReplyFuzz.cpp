@@ -14,12 +14,12 @@
 #include <cstring>
 #include <string>
 
-#include "Comportunit.h"
 #include "FarEnd.h"
 #include "FuzzSupport.h"
 #include "MatrixMainUnit.h"
-#include "Readparsestatusunit.h"
-#include "Socketunit.h"
+#include "link/Comportunit.h"
+#include "link/Readparsestatusunit.h"
+#include "link/Socketunit.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(FarEnd::LastUseMs() - FarEnd::SentAtMs() <= CollectionBoundMs);
 
   // A reply kept holds its prompt; one that did not come whole leaves the buffer zero.
-  const auto reply = ReplyBytes();
+  const auto& reply = Link.ReplyBuffer;
   const bool kept = std::any_of(reply.begin(), reply.end(), [](uint8_t b) { return b != 0; });
   if (expected.mustComplete) FUZZ_CHECK(kept);
   if (result == 1) FUZZ_CHECK(kept);

@@ -1,6 +1,7 @@
 #pragma once
-// The configuration file: a raw 520-byte image of routes, grouping and the
-// names of inputs, outputs, groups and presets.
+// The configuration file's records: the raw 520-byte image of routes,
+// grouping and the names of inputs, outputs, groups and presets, and the
+// name slots with their reading and writing.
 #include <QByteArray>
 #include <array>
 
