@@ -20,9 +20,9 @@
 #include "EmulatedSwitcher.h"
 #include "LoopbackAddress.h"
 #include "MatrixFormFixture.h"
-#include "link/Socketunit.h"
 #include "TApdComPort.h"
 #include "link/Comportunit.h"
+#include "link/Socketunit.h"
 
 // The nineteen queries of a full status read, in order, each with its CR.
 inline std::vector<QByteArray> FullRead() {
