@@ -4,7 +4,7 @@
 // status read fills, and what it shows while it works (the status bar text,
 // the pages it locks during a wait, the COM number, the progress window).
 // The link's units go through these and touch no widget. The window
-// implements them (console/LinkWindow.cpp).
+// implements them (console/LinkWindowSide.cpp).
 #include <QString>
 #include <array>
 #include <cstdint>
