@@ -25,28 +25,15 @@
 #include "ui_RomcasterForm.h"
 
 TRomcasterForm* RomcasterForm = nullptr;
+MainUnitData MainUnit;
 
 namespace {
-
-// The settings of the defaults file.
-struct SettingsData {
-  int32_t IniComPort = 0;
-  std::string AutoScriptPath;
-  uint8_t AutomaticMode = 0;
-  uint8_t NoComProbe = 0;
-  std::string LoaderEntryCommand = "LOADR\r\n";
-  std::string LoadCommand = "LF";
-};
-
-SettingsData Settings;
 
 // The client area of the window as the form describes it.
 constexpr int DesignClientWidth = 527;
 constexpr int DesignClientHeight = 425;
 
 }  // namespace
-
-using namespace MainUnit;
 
 namespace {
 
@@ -57,7 +44,7 @@ using namespace LoaderDefaults;
 std::string_view ShortValue(std::string_view value) { return Limit(value, ShortValueLength); }
 
 void SetComPort(TRomcasterForm&, std::string_view value) {
-  if (const int port = ComPort(value); port != 0) IniComPort() = port;
+  if (const int port = ComPort(value); port != 0) MainUnit.IniComPort = port;
 }
 
 void SetBaudRate(TRomcasterForm& form, std::string_view value) {
@@ -83,7 +70,7 @@ void SetStopBits(TRomcasterForm& form, std::string_view value) {
 }
 
 void SetAutoScriptPath(TRomcasterForm&, std::string_view value) {
-  AutoScriptPath() = std::string(Limit(RestAfterBlanks(value), ScriptPathLength));
+  MainUnit.AutoScriptPath = std::string(Limit(RestAfterBlanks(value), ScriptPathLength));
 }
 
 void SetScriptFolder(TRomcasterForm& form, std::string_view value) {
@@ -92,12 +79,12 @@ void SetScriptFolder(TRomcasterForm& form, std::string_view value) {
 }
 
 void SetAutomaticMode(TRomcasterForm&, std::string_view value) {
-  if (IsAutomatic(value)) AutomaticMode() = 1;
+  if (IsAutomatic(value)) MainUnit.AutomaticMode = 1;
 }
 
 void SetLoaderEntryCommand(TRomcasterForm&, std::string_view value) {
   if (const std::string_view rest = RestAfterBlanks(value); !rest.empty())
-    LoaderEntryCommand() = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
+    MainUnit.LoaderEntryCommand = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
 }
 
 void SetTerminalVisible(TRomcasterForm& form, std::string_view value) {
@@ -128,11 +115,11 @@ void SetTextColour(TRomcasterForm& form, std::string_view value) { ChooseColour(
 
 void SetLoadCommand(TRomcasterForm&, std::string_view value) {
   if (const std::string_view rest = RestAfterBlanks(value); !rest.empty())
-    LoadCommand() = std::string(Limit(rest, ShortValueLength));
+    MainUnit.LoadCommand = std::string(Limit(rest, ShortValueLength));
 }
 
 void SetEthernetOnly(TRomcasterForm&, std::string_view value) {
-  if (IsEthernetOnly(value)) NoComProbe() = 1;
+  if (IsEthernetOnly(value)) MainUnit.NoComProbe = 1;
 }
 
 void SetIpAddress(TRomcasterForm&, std::string_view value) {
@@ -160,27 +147,7 @@ constexpr DefaultsLine DefaultsLines[] = {
 
 }  // namespace
 
-namespace MainUnit {
-int32_t& IniComPort() { return Settings.IniComPort; }
-std::string& AutoScriptPath() { return Settings.AutoScriptPath; }
-uint8_t& AutomaticMode() { return Settings.AutomaticMode; }
-uint8_t& NoComProbe() { return Settings.NoComProbe; }
-std::string& LoaderEntryCommand() { return Settings.LoaderEntryCommand; }
-std::string& LoadCommand() { return Settings.LoadCommand; }
-
-void ResetSettings() { Settings = SettingsData{}; }
-
-void ResetModuleData() {
-  ResetSettings();
-  ResetUnitLink();
-  ResetUpload();
-  ResetScriptRun();
-}
-}  // namespace MainUnit
-
 TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::RomcasterForm) {
-  // The program creates this window before anything else runs, so its
-  // module data starts here as at program start.
   ResetModuleData();
   ApdComPort1 = new TApdComPort(this);
   ApdComPort1->setComNumber(1);
@@ -238,6 +205,13 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
     move(screen->availableGeometry().center() - rect().center());
 }
 
+// The program creates this window before anything else runs, so every
+// unit's module data starts here as at program start.
+void TRomcasterForm::ResetModuleData() {
+  MainUnit = MainUnitData{};
+  ClientSocketUnit = ClientSocketUnitData{};
+}
+
 TRomcasterForm::~TRomcasterForm() {
   MessageText.clear();
   delete ui;
@@ -277,14 +251,14 @@ void TRomcasterForm::closeEvent(QCloseEvent* event) {
 void TRomcasterForm::FormShow(QObject*) {
   ui->VersionLabel->setText(QStringLiteral("Version : 1.11"));
   ReadLoaderDefaults();
-  ExpectedPrompt() = LoaderPromptChar();
+  MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
 
-  if (NoComProbe()) {
+  if (MainUnit.NoComProbe) {
     disable_btns();
   } else {
-    bool found = IniComPort() != 0 && check_com(IniComPort()) > 0;
+    bool found = MainUnit.IniComPort != 0 && check_com(MainUnit.IniComPort) > 0;
     if (!found) found = process_com() == 1;
-    if (!found && !AutomaticMode())
+    if (!found && !MainUnit.AutomaticMode)
       ReportComOpenFailure();
     else
       ui->ComCheckBox->setEnabled(false);
@@ -293,7 +267,7 @@ void TRomcasterForm::FormShow(QObject*) {
 
   if (SplashForm) SplashForm->hide();
 
-  if (AutomaticMode()) {
+  if (MainUnit.AutomaticMode) {
     // A port whose device failed during the probe is no port to run on.
     if (ApdComPort1->Open() && !ApdComPort1->DeviceLost()) {
       RunUnattendedScript();
@@ -315,7 +289,7 @@ void TRomcasterForm::RunUnattendedScript() {
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Uploading file(s). Please wait...."));
   Application::ProcessMessages();
   setEnabled(false);
-  ScriptPath = AutoScriptPath().c_str();
+  ScriptPath = MainUnit.AutoScriptPath.c_str();
   const int32_t result = read_ini();
   if (LinkLossReported)
     UnattendedExitCode = ExitLinkLost;
@@ -327,7 +301,7 @@ void TRomcasterForm::RunUnattendedScript() {
 }
 
 void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
-  if (UploadIdle() == 0) {
+  if (MainUnit.UploadIdle == 0) {
     const auto answer = Dialogs::MessageBox(
         FindWindowA("TRomcasterForm", nullptr),
         QStringLiteral("File upload in progress.\rAre you sure you want to cancel upload and exit the application?"),
@@ -338,11 +312,11 @@ void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
     }
   }
   canClose = true;
-  if (AutomaticMode())
+  if (MainUnit.AutomaticMode)
     JustUploadTimer->setEnabled(true);
   else
     hide();
-  Process::End(AutomaticMode() ? UnattendedExitCode : 0);
+  Process::End(MainUnit.AutomaticMode ? UnattendedExitCode : 0);
 }
 
 void TRomcasterForm::ExitMenuClick() { close(); }
@@ -360,8 +334,8 @@ void TRomcasterForm::ReadLoaderDefaults() {
 }
 
 void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {
-  char appPrompt = AppPromptChar();
-  char loaderPrompt = LoaderPromptChar();
+  char appPrompt = MainUnit.AppPromptChar;
+  char loaderPrompt = MainUnit.LoaderPromptChar;
   for (const auto& line : LoaderDefaults::SignificantLines(content)) {
     if (!line.hasValue) continue;
     const std::string_view rest = LoaderDefaults::RestAfterBlanks(line.value);
@@ -370,8 +344,8 @@ void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {
     if (line.number == 15 && !rest.empty()) loaderPrompt = rest.front();
     ApplyDefaultsLine(line.number, line.value);
   }
-  AppPromptChar() = appPrompt;
-  LoaderPromptChar() = loaderPrompt;
+  MainUnit.AppPromptChar = appPrompt;
+  MainUnit.LoaderPromptChar = loaderPrompt;
 }
 
 void TRomcasterForm::ApplyDefaultsLine(int number, const std::string& value) {
