@@ -149,6 +149,28 @@ constexpr DefaultsLine DefaultsLines[] = {
 
 TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::RomcasterForm) {
   ResetModuleData();
+  CreateComponents();
+  SetUpForm();
+  SetFonts();
+  ConnectComponents();
+  PlaceWindow();
+}
+
+// The program creates this window before anything else runs, so every
+// unit's module data starts here as at program start.
+void TRomcasterForm::ResetModuleData() {
+  MainUnit = MainUnitData{};
+  ClientSocketUnit = ClientSocketUnitData{};
+}
+
+void TRomcasterForm::CreateComponents() {
+  CreateComPort();
+  ClientSocket1 = new TClientSocket(this);
+  JustUploadTimer = new TTimer(this, 1, false);
+  CommandTimer = new TTimer(this, 15000, false);
+}
+
+void TRomcasterForm::CreateComPort() {
   ApdComPort1 = new TApdComPort(this);
   ApdComPort1->setComNumber(1);
   ApdComPort1->setBaud(38400);
@@ -157,15 +179,18 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
   ApdComPort1->setBufferFull(7000);
   ApdComPort1->setBufferResume(400);
-  ClientSocket1 = new TClientSocket(this);
-  JustUploadTimer = new TTimer(this, 1, false);
-  CommandTimer = new TTimer(this, 15000, false);
+}
 
+void TRomcasterForm::SetUpForm() {
   ui->setupUi(this);
   AdTerminal1 = ui->AdTerminal1;
   Ethernet1 = ui->Ethernet1;
   ConfigMenu = ui->ConfigMenu;
+  // Its entries are reached only from the defaults file.
+  ui->TextColor1->menuAction()->setVisible(false);
+}
 
+void TRomcasterForm::SetFonts() {
   QFont title = ui->Label1->font();
   title.setPixelSize(15);
   ui->Label1->setFont(title);
@@ -175,9 +200,9 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   AdTerminal1->setFont(terminal);
   // As many columns as the window is wide.
   AdTerminal1->setColumns(AdTerminal1->columnsThatFit());
-  // Its entries are reached only from the defaults file.
-  ui->TextColor1->menuAction()->setVisible(false);
+}
 
+void TRomcasterForm::ConnectComponents() {
   // The reply collection is connected first, so that the terminal shows only
   // what it leaves in the port.
   connect(ApdComPort1, &TApdComPort::OnTriggerAvail, this, &TRomcasterForm::ApdComPort1TriggerAvail);
@@ -197,19 +222,14 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   connect(ClientSocket1, &TClientSocket::Disconnect, this, &TRomcasterForm::ClientSocket1Disconnect);
   connect(JustUploadTimer, &TTimer::OnTimer, this, &TRomcasterForm::JustUploadTimerTimer);
   connect(CommandTimer, &TTimer::OnTimer, this, &TRomcasterForm::CommandTimerTimer);
+}
 
+void TRomcasterForm::PlaceWindow() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-}
-
-// The program creates this window before anything else runs, so every
-// unit's module data starts here as at program start.
-void TRomcasterForm::ResetModuleData() {
-  MainUnit = MainUnitData{};
-  ClientSocketUnit = ClientSocketUnitData{};
 }
 
 TRomcasterForm::~TRomcasterForm() {

@@ -188,7 +188,14 @@ class TRomcasterForm : public QMainWindow {
   class ScriptReader;
   struct UploadTransfer;
 
+  // The constructor's steps (MainUnit.cpp).
   void ResetModuleData();
+  void CreateComponents();
+  void CreateComPort();
+  void SetUpForm();
+  void SetFonts();
+  void ConnectComponents();
+  void PlaceWindow();
 
   void ApplyDefaultsLine(int number, const std::string& value);
   // check_com; noteLoss: a device lost during the probe is told in a note of
