@@ -56,8 +56,8 @@ inline bool PrepareLoaderForms(int fileBytes) {
   std::snprintf(form.LoadAddress.data(), form.LoadAddress.size(), "8000");
   std::snprintf(form.VersionText.data(), form.VersionText.size(), "BENCH");
   if (form.get_file_checksum() != 1) return false;
-  MainUnit::PostUploadPauseMs() = 0;
-  MainUnit::ExpectedPrompt() = MainUnit::LoaderPromptChar();
+  MainUnit.PostUploadPauseMs = 0;
+  MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
   return true;
 }
 

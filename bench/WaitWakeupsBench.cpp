@@ -50,7 +50,7 @@ bool ReplyWait() {
   RomcasterForm->CommandTimer->setInterval(WatchdogMs);
   RomcasterForm->SetCommandBuffer("VER");
   RomcasterForm->SendCmdCollectReply();
-  return MainUnit::ReplyTimedOut() == 1;
+  return MainUnit.ReplyTimedOut == 1;
 }
 
 // The announced file goes out whole and the unit takes all of it.
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     if (!unit->ok()) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
     if (!OpenSerial(1)) return 1;
-    MainUnit::PromptTimeoutTicks() = PromptTicks;
+    MainUnit.PromptTimeoutTicks = PromptTicks;
     Measure("serial prompt wait, silent unit", [&] { return !form.SendCOMCmd_GetPrompt("\r"); });
     Measure("serial reply wait, silent unit", ReplyWait);
     form.ApdComPort1->setOpen(false);
@@ -94,10 +94,10 @@ int main(int argc, char** argv) {
     auto unit = UnitOnOwnAddress();
     if (!unit->ok() || !ConnectThroughDialog(*unit)) return 1;
     unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-    MainUnit::EthernetRetried() = 1;  // the watchdog gives up at once instead of reconnecting
+    MainUnit.EthernetRetried = 1;  // the watchdog gives up at once instead of reconnecting
     Measure("tcp reply wait, silent unit", ReplyWait);
     form.EnetDisconnect1Click();
-    MainUnit::EthernetRetried() = 0;
+    MainUnit.EthernetRetried = 0;
   }
   {
     auto unit = UnitOnOwnAddress();

@@ -1,11 +1,10 @@
-#include "link/LinkWindow.h"
-
 #include "Info.h"
 #include "MatrixMainUnit.h"
 #include "TApdComPort.h"
 #include "TApdSLController.h"
 #include "TPageControl.h"
 #include "TStatusBar.h"
+#include "link/LinkWindow.h"
 
 QWidget* LinkBoxOwner() { return MatrixForm; }
 TApdComPort* LinkComPort() { return MatrixForm->ApdComPort1; }

@@ -16,23 +16,12 @@
 #include "ui_RomcasterForm.h"
 
 TClientSocketForm* ClientSocketForm = nullptr;
+ClientSocketUnitData ClientSocketUnit;
 
 namespace {
-
-uint8_t connecting = 0;
-uint8_t technicianConnecting = 0;
 
 // Time (program clock) after which a connect that has not ended is given up.
 constexpr int64_t ConnectWaitMs = 7500;
-
-}  // namespace
-
-namespace ClientSocketUnit {
-
-uint8_t& Connecting() { return connecting; }
-uint8_t& TechnicianConnecting() { return technicianConnecting; }
-
-namespace {
 
 // A text of decimal digits alone as its value, when it is not above max.
 std::optional<int> DecimalUpTo(QStringView digits, int max) {
@@ -58,11 +47,6 @@ std::optional<int> PortNumber(const QString& text) {
 }
 
 std::optional<int> AddressPart(const QString& text) { return DecimalUpTo(text, 255); }
-
-}  // namespace ClientSocketUnit
-
-using ClientSocketUnit::Connecting;
-using ClientSocketUnit::TechnicianConnecting;
 
 TClientSocketForm::TClientSocketForm(QWidget* owner) : QWidget(owner), ui(new Ui::ClientSocketForm) {
   ui->setupUi(this);
@@ -108,7 +92,7 @@ void TClientSocketForm::closeEvent(QCloseEvent* event) {
 QString TClientSocketForm::TypedAddress() const {
   QStringList parts;
   for (const QLineEdit* field : {ui->IPEdit1, ui->IPEdit2, ui->IPEdit3, ui->IPEdit4}) {
-    const std::optional<int> part = ClientSocketUnit::AddressPart(field->text());
+    const std::optional<int> part = AddressPart(field->text());
     // No address at all: the socket fails it as it fails one it cannot reach.
     if (!part) return {};
     parts << QString::number(*part);
@@ -121,19 +105,19 @@ void TClientSocketForm::FormShow(QObject*) { ui->IPEdit1->setFocus(); }
 void TClientSocketForm::FormClose(QObject*, bool& canClose) { canClose = RomcasterForm->ClientSocket1->Tag != 1; }
 
 void TClientSocketForm::ConnectButtonClick() {
-  if (Connecting() == 1) return;
-  Connecting() = 1;
-  TechnicianConnecting() = sender() == ui->ConnectButton ? 1 : 0;
+  if (ClientSocketUnit.Connecting == 1) return;
+  ClientSocketUnit.Connecting = 1;
+  ClientSocketUnit.TechnicianConnecting = sender() == ui->ConnectButton ? 1 : 0;
   Application::HourglassCursor();
   TRomcasterForm& main = *RomcasterForm;
   TClientSocket& socket = *main.ClientSocket1;
   if (socket.Active()) {
     Application::ArrowCursor();
-    Connecting() = TechnicianConnecting() = 0;
+    ClientSocketUnit.Connecting = ClientSocketUnit.TechnicianConnecting = 0;
     return;
   }
   const QString address = TypedAddress();
-  const std::optional<int> port = ClientSocketUnit::PortNumber(ui->PortNumberTxEdit->text());
+  const std::optional<int> port = PortNumber(ui->PortNumberTxEdit->text());
   if (!port) {
     // Nothing has been started: the dialog stays as it is.
     Dialogs::ShowMessage(QStringLiteral("Error! Port # must be greater than 1023"));
@@ -152,13 +136,13 @@ void TClientSocketForm::ConnectButtonClick() {
       Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
       main.ui->EthernetCheckBox->setChecked(false);
       socket.Tag = 0;
-      MainUnit::TryEnetAgainFlag(0);
+      TryEnetAgainFlag(0);
       Application::ProcessMessages();
     }
   }
   Application::ArrowCursor();
   if (socket.Active() && isVisible()) hide();
-  Connecting() = TechnicianConnecting() = 0;
+  ClientSocketUnit.Connecting = ClientSocketUnit.TechnicianConnecting = 0;
 }
 
 void TClientSocketForm::DisconnectButtonClick() {

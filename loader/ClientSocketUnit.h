@@ -46,12 +46,14 @@ class TClientSocketForm : public QWidget {
 
 extern TClientSocketForm* ClientSocketForm;
 
-namespace ClientSocketUnit {
+// The module data of the dialog's unit, in one instance, ClientSocketUnit;
+// the main window's constructor puts it back to these start values.
+struct ClientSocketUnitData {
+  uint8_t Connecting = 0;            // 1 while ConnectButtonClick runs
+  uint8_t TechnicianConnecting = 0;  // 1 while it runs for a click on the Connect button
+};
 
-// 1 while ConnectButtonClick runs.
-uint8_t& Connecting();
-// 1 while ConnectButtonClick runs for a click on the Connect button.
-uint8_t& TechnicianConnecting();
+extern ClientSocketUnitData ClientSocketUnit;
 
 // A port field's text as a port: a whole decimal number, optionally signed,
 // from 1 to 65535; anything else is no port.
@@ -60,5 +62,3 @@ std::optional<int> PortNumber(const QString& text);
 // An address field's text as its part of the address: decimal digits alone,
 // 0 to 255 ("010" is 10); anything else is no part.
 std::optional<int> AddressPart(const QString& text);
-
-}  // namespace ClientSocketUnit

@@ -14,14 +14,12 @@
 #include "TStatusBar.h"
 #include "ui_RomcasterForm.h"
 
-using namespace MainUnit;
-
 namespace {
 constexpr int SearchLastPort = 10;
 }
 
 // An unattended start reports a failed start in its box of its own.
-int32_t TRomcasterForm::check_com(int32_t n) { return ProbeComPort(n, AutomaticMode() == 0); }
+int32_t TRomcasterForm::check_com(int32_t n) { return ProbeComPort(n, MainUnit.AutomaticMode == 0); }
 
 int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
   if (!IsPortAvailable(n)) return -1;
@@ -34,12 +32,12 @@ int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
                          QStringLiteral(" is not responding/being used by other applications."));
     ApdComPort1->setOpen(false);
   }
-  ProbingPort() = 1;
+  MainUnit.ProbingPort = 1;
   if (opened) {
-    ExpectedPrompt() = AppPromptChar();
+    MainUnit.ExpectedPrompt = MainUnit.AppPromptChar;
     seen = SendCOMCmd_GetPrompt("\r");
     if (!seen && !ApdComPort1->DeviceLost()) {
-      ExpectedPrompt() = LoaderPromptChar();
+      MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
       seen = SendCOMCmd_GetPrompt("\r");
     }
     // The device failed during the exchange: no prompt can come.
@@ -49,7 +47,7 @@ int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
         Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
     }
   }
-  ProbingPort() = 0;
+  MainUnit.ProbingPort = 0;
   if (!seen) return 0;
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
   ui->ComNumberLabel->setText(number);
@@ -70,7 +68,7 @@ int32_t TRomcasterForm::process_com() {
 }
 
 void TRomcasterForm::ReportComOpenFailure() {
-  if (IniComPort() == 0) {
+  if (MainUnit.IniComPort == 0) {
     ui->InfoStatusBar->setSimpleText(
         QStringLiteral("Unable to open Hardware through COM ports. Select new COM port before proceeding"));
     disable_btns();
@@ -78,7 +76,7 @@ void TRomcasterForm::ReportComOpenFailure() {
   }
   ui->InfoStatusBar->setSimpleText(QStringLiteral(
       "Error opening Hardware via COM ports. Select new COM port/check RS232 connection before proceeding"));
-  ApdComPort1->setComNumber(IniComPort());
+  ApdComPort1->setComNumber(MainUnit.IniComPort);
   if (!ApdComPort1->Open() && !ApdComPort1->setOpen(true)) ApdComPort1->setOpen(false);
   if (ApdComPort1->Open()) ui->ComNumberLabel->setText(QString::number(ApdComPort1->ComNumber()));
   disable_btns();

@@ -14,27 +14,17 @@
 #include "TTimer.h"
 #include "ui_RomcasterForm.h"
 
-using namespace MainUnit;
-
 namespace {
-
-uint8_t inSocketError = 0;
 
 constexpr int ReconnectPauseMs = 100;
 constexpr int ResendPauseMs = 900;
 
 }  // namespace
 
-namespace MainUnit {
-
-uint8_t& InSocketError() { return inSocketError; }
-
 uint8_t TryEnetAgainFlag(uint8_t value) {
-  EthernetRetried() = value;
+  MainUnit.EthernetRetried = value;
   return value;
 }
-
-}  // namespace MainUnit
 
 void TRomcasterForm::EnetConnect1Click() { ClientSocketForm->show(); }
 
@@ -74,28 +64,28 @@ void TRomcasterForm::ClientSocket1Disconnect() {
 void TRomcasterForm::ClientSocket1Connect() {
   // A connection the technician asked for starts afresh, whatever the runs
   // before left: the buttons come on, and the watchdog may reconnect once more.
-  if (ClientSocketUnit::TechnicianConnecting() == 1) TryEnetAgainFlag(0);
-  if (EthernetRetried() == 0) AdTerminal1->Clear();
+  if (ClientSocketUnit.TechnicianConnecting == 1) TryEnetAgainFlag(0);
+  if (MainUnit.EthernetRetried == 0) AdTerminal1->Clear();
   AdTerminal1->setEnabled(true);
   AdTerminal1->setFocus();
   ClientSocket1->Tag = 0;
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Connect via Ethernet successful"));
-  if (EthernetRetried() == 0) enable_btns();
+  if (MainUnit.EthernetRetried == 0) enable_btns();
   ConfigMenu->menuAction()->setEnabled(false);
   ui->EnetConnect1->setEnabled(false);
   ui->EthernetCheckBox->setChecked(true);
 }
 
 void TRomcasterForm::ClientSocket1Error(TClientSocket*, int, int& errorCode) {
-  if (InSocketError() == 1) {
+  if (MainUnit.InSocketError == 1) {
     // An error while another is handled only retries; its connect returns at once.
     errorCode = 0;
     ClientSocketTryAgain(this);
   } else {
-    InSocketError() = 1;
-    if (EthernetRetried() == 0) {
+    MainUnit.InSocketError = 1;
+    if (MainUnit.EthernetRetried == 0) {
       CommandTimer->setEnabled(false);
-      EthernetRetried() = 1;
+      MainUnit.EthernetRetried = 1;
       ClientSocketTryAgain(this);
       errorCode = 0;
     } else {
@@ -105,13 +95,13 @@ void TRomcasterForm::ClientSocket1Error(TClientSocket*, int, int& errorCode) {
       EnetDisconnect1Click();
       ClientSocketForm->SetFieldsEnabled(true);
       ui->EthernetCheckBox->setChecked(false);
-      ReplyTimedOut() = 1;
-      EthernetRetried() = 0;
+      MainUnit.ReplyTimedOut = 1;
+      MainUnit.EthernetRetried = 0;
     }
-    InSocketError() = 0;
+    MainUnit.InSocketError = 0;
   }
   // The exchange that waits for a reply has failed, even when the command went out again.
-  if (Receiving() == 1 || CommandTimer->enabled()) ReplyTimedOut() = 1;
+  if (MainUnit.Receiving == 1 || CommandTimer->enabled()) MainUnit.ReplyTimedOut = 1;
 }
 
 void TRomcasterForm::ClientSocketTryAgain(QObject*) {
@@ -121,7 +111,7 @@ void TRomcasterForm::ClientSocketTryAgain(QObject*) {
   if (ClientSocket1->Active()) {
     Sleep(ResendPauseMs);
     SendString(QByteArray(CommandBuffer.data()));
-  } else if (ClientSocketUnit::Connecting() == 0) {
+  } else if (ClientSocketUnit.Connecting == 0) {
     // The reconnect failed: the run goes on over no other connection.
     EthernetLinkLost = 1;
   }

@@ -25,28 +25,15 @@
 #include "ui_RomcasterForm.h"
 
 TRomcasterForm* RomcasterForm = nullptr;
+MainUnitData MainUnit;
 
 namespace {
-
-// The settings of the defaults file.
-struct SettingsData {
-  int32_t IniComPort = 0;
-  std::string AutoScriptPath;
-  uint8_t AutomaticMode = 0;
-  uint8_t NoComProbe = 0;
-  std::string LoaderEntryCommand = "LOADR\r\n";
-  std::string LoadCommand = "LF";
-};
-
-SettingsData Settings;
 
 // The client area of the window as the form describes it.
 constexpr int DesignClientWidth = 527;
 constexpr int DesignClientHeight = 425;
 
 }  // namespace
-
-using namespace MainUnit;
 
 namespace {
 
@@ -57,7 +44,7 @@ using namespace LoaderDefaults;
 std::string_view ShortValue(std::string_view value) { return Limit(value, ShortValueLength); }
 
 void SetComPort(TRomcasterForm&, std::string_view value) {
-  if (const int port = ComPort(value); port != 0) IniComPort() = port;
+  if (const int port = ComPort(value); port != 0) MainUnit.IniComPort = port;
 }
 
 void SetBaudRate(TRomcasterForm& form, std::string_view value) {
@@ -83,7 +70,7 @@ void SetStopBits(TRomcasterForm& form, std::string_view value) {
 }
 
 void SetAutoScriptPath(TRomcasterForm&, std::string_view value) {
-  AutoScriptPath() = std::string(Limit(RestAfterBlanks(value), ScriptPathLength));
+  MainUnit.AutoScriptPath = std::string(Limit(RestAfterBlanks(value), ScriptPathLength));
 }
 
 void SetScriptFolder(TRomcasterForm& form, std::string_view value) {
@@ -92,12 +79,12 @@ void SetScriptFolder(TRomcasterForm& form, std::string_view value) {
 }
 
 void SetAutomaticMode(TRomcasterForm&, std::string_view value) {
-  if (IsAutomatic(value)) AutomaticMode() = 1;
+  if (IsAutomatic(value)) MainUnit.AutomaticMode = 1;
 }
 
 void SetLoaderEntryCommand(TRomcasterForm&, std::string_view value) {
   if (const std::string_view rest = RestAfterBlanks(value); !rest.empty())
-    LoaderEntryCommand() = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
+    MainUnit.LoaderEntryCommand = std::string(Limit(rest, EntryCommandLength)) + "\r\n";
 }
 
 void SetTerminalVisible(TRomcasterForm& form, std::string_view value) {
@@ -128,11 +115,11 @@ void SetTextColour(TRomcasterForm& form, std::string_view value) { ChooseColour(
 
 void SetLoadCommand(TRomcasterForm&, std::string_view value) {
   if (const std::string_view rest = RestAfterBlanks(value); !rest.empty())
-    LoadCommand() = std::string(Limit(rest, ShortValueLength));
+    MainUnit.LoadCommand = std::string(Limit(rest, ShortValueLength));
 }
 
 void SetEthernetOnly(TRomcasterForm&, std::string_view value) {
-  if (IsEthernetOnly(value)) NoComProbe() = 1;
+  if (IsEthernetOnly(value)) MainUnit.NoComProbe = 1;
 }
 
 void SetIpAddress(TRomcasterForm&, std::string_view value) {
@@ -160,28 +147,30 @@ constexpr DefaultsLine DefaultsLines[] = {
 
 }  // namespace
 
-namespace MainUnit {
-int32_t& IniComPort() { return Settings.IniComPort; }
-std::string& AutoScriptPath() { return Settings.AutoScriptPath; }
-uint8_t& AutomaticMode() { return Settings.AutomaticMode; }
-uint8_t& NoComProbe() { return Settings.NoComProbe; }
-std::string& LoaderEntryCommand() { return Settings.LoaderEntryCommand; }
-std::string& LoadCommand() { return Settings.LoadCommand; }
-
-void ResetSettings() { Settings = SettingsData{}; }
-
-void ResetModuleData() {
-  ResetSettings();
-  ResetUnitLink();
-  ResetUpload();
-  ResetScriptRun();
-}
-}  // namespace MainUnit
-
 TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::RomcasterForm) {
-  // The program creates this window before anything else runs, so its
-  // module data starts here as at program start.
   ResetModuleData();
+  CreateComponents();
+  SetUpForm();
+  SetFonts();
+  ConnectComponents();
+  PlaceWindow();
+}
+
+// The program creates this window before anything else runs, so every
+// unit's module data starts here as at program start.
+void TRomcasterForm::ResetModuleData() {
+  MainUnit = MainUnitData{};
+  ClientSocketUnit = ClientSocketUnitData{};
+}
+
+void TRomcasterForm::CreateComponents() {
+  CreateComPort();
+  ClientSocket1 = new TClientSocket(this);
+  JustUploadTimer = new TTimer(this, 1, false);
+  CommandTimer = new TTimer(this, 15000, false);
+}
+
+void TRomcasterForm::CreateComPort() {
   ApdComPort1 = new TApdComPort(this);
   ApdComPort1->setComNumber(1);
   ApdComPort1->setBaud(38400);
@@ -190,15 +179,18 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   ApdComPort1->setHWFlowOptions(hwfUseRTS | hwfRequireCTS);
   ApdComPort1->setBufferFull(7000);
   ApdComPort1->setBufferResume(400);
-  ClientSocket1 = new TClientSocket(this);
-  JustUploadTimer = new TTimer(this, 1, false);
-  CommandTimer = new TTimer(this, 15000, false);
+}
 
+void TRomcasterForm::SetUpForm() {
   ui->setupUi(this);
   AdTerminal1 = ui->AdTerminal1;
   Ethernet1 = ui->Ethernet1;
   ConfigMenu = ui->ConfigMenu;
+  // Its entries are reached only from the defaults file.
+  ui->TextColor1->menuAction()->setVisible(false);
+}
 
+void TRomcasterForm::SetFonts() {
   QFont title = ui->Label1->font();
   title.setPixelSize(15);
   ui->Label1->setFont(title);
@@ -208,9 +200,9 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   AdTerminal1->setFont(terminal);
   // As many columns as the window is wide.
   AdTerminal1->setColumns(AdTerminal1->columnsThatFit());
-  // Its entries are reached only from the defaults file.
-  ui->TextColor1->menuAction()->setVisible(false);
+}
 
+void TRomcasterForm::ConnectComponents() {
   // The reply collection is connected first, so that the terminal shows only
   // what it leaves in the port.
   connect(ApdComPort1, &TApdComPort::OnTriggerAvail, this, &TRomcasterForm::ApdComPort1TriggerAvail);
@@ -230,7 +222,9 @@ TRomcasterForm::TRomcasterForm(QWidget* owner) : QMainWindow(owner), ui(new Ui::
   connect(ClientSocket1, &TClientSocket::Disconnect, this, &TRomcasterForm::ClientSocket1Disconnect);
   connect(JustUploadTimer, &TTimer::OnTimer, this, &TRomcasterForm::JustUploadTimerTimer);
   connect(CommandTimer, &TTimer::OnTimer, this, &TRomcasterForm::CommandTimerTimer);
+}
 
+void TRomcasterForm::PlaceWindow() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
@@ -277,14 +271,14 @@ void TRomcasterForm::closeEvent(QCloseEvent* event) {
 void TRomcasterForm::FormShow(QObject*) {
   ui->VersionLabel->setText(QStringLiteral("Version : 1.11"));
   ReadLoaderDefaults();
-  ExpectedPrompt() = LoaderPromptChar();
+  MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
 
-  if (NoComProbe()) {
+  if (MainUnit.NoComProbe) {
     disable_btns();
   } else {
-    bool found = IniComPort() != 0 && check_com(IniComPort()) > 0;
+    bool found = MainUnit.IniComPort != 0 && check_com(MainUnit.IniComPort) > 0;
     if (!found) found = process_com() == 1;
-    if (!found && !AutomaticMode())
+    if (!found && !MainUnit.AutomaticMode)
       ReportComOpenFailure();
     else
       ui->ComCheckBox->setEnabled(false);
@@ -293,7 +287,7 @@ void TRomcasterForm::FormShow(QObject*) {
 
   if (SplashForm) SplashForm->hide();
 
-  if (AutomaticMode()) {
+  if (MainUnit.AutomaticMode) {
     // A port whose device failed during the probe is no port to run on.
     if (ApdComPort1->Open() && !ApdComPort1->DeviceLost()) {
       RunUnattendedScript();
@@ -315,7 +309,7 @@ void TRomcasterForm::RunUnattendedScript() {
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Uploading file(s). Please wait...."));
   Application::ProcessMessages();
   setEnabled(false);
-  ScriptPath = AutoScriptPath().c_str();
+  ScriptPath = MainUnit.AutoScriptPath.c_str();
   const int32_t result = read_ini();
   if (LinkLossReported)
     UnattendedExitCode = ExitLinkLost;
@@ -327,7 +321,7 @@ void TRomcasterForm::RunUnattendedScript() {
 }
 
 void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
-  if (UploadIdle() == 0) {
+  if (MainUnit.UploadIdle == 0) {
     const auto answer = Dialogs::MessageBox(
         FindWindowA("TRomcasterForm", nullptr),
         QStringLiteral("File upload in progress.\rAre you sure you want to cancel upload and exit the application?"),
@@ -338,11 +332,11 @@ void TRomcasterForm::FormCloseQuery(QObject*, bool& canClose) {
     }
   }
   canClose = true;
-  if (AutomaticMode())
+  if (MainUnit.AutomaticMode)
     JustUploadTimer->setEnabled(true);
   else
     hide();
-  Process::End(AutomaticMode() ? UnattendedExitCode : 0);
+  Process::End(MainUnit.AutomaticMode ? UnattendedExitCode : 0);
 }
 
 void TRomcasterForm::ExitMenuClick() { close(); }
@@ -360,8 +354,8 @@ void TRomcasterForm::ReadLoaderDefaults() {
 }
 
 void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {
-  char appPrompt = AppPromptChar();
-  char loaderPrompt = LoaderPromptChar();
+  char appPrompt = MainUnit.AppPromptChar;
+  char loaderPrompt = MainUnit.LoaderPromptChar;
   for (const auto& line : LoaderDefaults::SignificantLines(content)) {
     if (!line.hasValue) continue;
     const std::string_view rest = LoaderDefaults::RestAfterBlanks(line.value);
@@ -370,8 +364,8 @@ void TRomcasterForm::ApplyLoaderDefaults(const QByteArray& content) {
     if (line.number == 15 && !rest.empty()) loaderPrompt = rest.front();
     ApplyDefaultsLine(line.number, line.value);
   }
-  AppPromptChar() = appPrompt;
-  LoaderPromptChar() = loaderPrompt;
+  MainUnit.AppPromptChar = appPrompt;
+  MainUnit.LoaderPromptChar = loaderPrompt;
 }
 
 void TRomcasterForm::ApplyDefaultsLine(int number, const std::string& value) {

@@ -188,6 +188,15 @@ class TRomcasterForm : public QMainWindow {
   class ScriptReader;
   struct UploadTransfer;
 
+  // The constructor's steps (MainUnit.cpp).
+  void ResetModuleData();
+  void CreateComponents();
+  void CreateComPort();
+  void SetUpForm();
+  void SetFonts();
+  void ConnectComponents();
+  void PlaceWindow();
+
   void ApplyDefaultsLine(int number, const std::string& value);
   // check_com; noteLoss: a device lost during the probe is told in a note of
   // its own, for callers that show no box of their own when nothing answers.
@@ -223,60 +232,60 @@ enum UnattendedExit : int32_t {
   ExitLinkLost = 3,        // the serial link was lost during the run
 };
 
-// Module data of the main unit, seen through these accessors. Each part
-// keeps its own in its own file.
-namespace MainUnit {
+// The module data of the main window's unit, in one instance, MainUnit. Its
+// parts are used in the unit's files named beside them; the main window's
+// constructor puts all of it back to these start values.
+struct MainUnitData {
+  // Settings of the defaults file (MainUnit.cpp).
+  int32_t IniComPort = 0;
+  std::string AutoScriptPath;  // at most 199 characters
+  uint8_t AutomaticMode = 0;
+  uint8_t NoComProbe = 0;
+  std::string LoaderEntryCommand = "LOADR\r\n";
+  std::string LoadCommand = "LF";
 
-// Every part's module data back to its start values; the main window's
-// constructor runs it.
-void ResetModuleData();
-void ResetSettings();
-void ResetUnitLink();
-void ResetUpload();
-void ResetScriptRun();
+  // The unit link (UnitLink.cpp).
+  char AppPromptChar = '#';
+  char LoaderPromptChar = '>';
+  char ExpectedPrompt = 0;
+  int32_t PromptTimeoutTicks = 400;
+  int32_t ProbingPort = 0;
+  int32_t PromptMinIndex = 0;
+  std::array<char, 1000> ReplyBuffer{};
+  int32_t ReplyLength = 0;
+  uint8_t Receiving = 0;
+  uint8_t ReplyTimedOut = 0;
+  uint8_t EthernetRetried = 0;
 
-// Settings of the defaults file.
-int32_t& IniComPort();
-std::string& AutoScriptPath();  // at most 199 characters
-uint8_t& AutomaticMode();
-uint8_t& NoComProbe();
-std::string& LoaderEntryCommand();
-std::string& LoadCommand();
+  // The Ethernet link (Ethernet.cpp).
+  uint8_t InSocketError = 0;  // 1 while ClientSocket1Error handles a failure
 
-// The unit link.
-char& AppPromptChar();
-char& LoaderPromptChar();
-char& ExpectedPrompt();
-int32_t& PromptTimeoutTicks();
-int32_t& ProbingPort();
-int32_t& PromptMinIndex();
-std::array<char, 1000>& ReplyBuffer();
-int32_t& ReplyLength();
-uint8_t& Receiving();
-uint8_t& ReplyTimedOut();
-uint8_t& EthernetRetried();
+  // The upload (Upload.cpp).
+  uint8_t UploadIdle = 1;
+  int32_t PostUploadPauseMs = 4000;
+  // When the pause after the last block sent over TCP ends (Clock::NowUs);
+  // 0 when none is running.
+  int64_t BlockPauseEndUs = 0;
 
-// The Ethernet link.
-uint8_t& InSocketError();  // 1 while ClientSocket1Error handles a failure
-// Sets EthernetRetried to value and gives it back.
+  // The script run (ScriptInterpreter.cpp).
+  int32_t ScriptLineIndex = 0;
+  int32_t ScriptLinePos = 0;
+  std::string QueryResponse;  // at most 999 characters
+  uint8_t FileReady = 0;
+  uint8_t AddressReady = 0;
+  uint8_t VersionReady = 0;
+  uint8_t QueryAsked = 0;
+  uint8_t QueryConfirmed = 0;
+  uint8_t ScriptFinishRequested = 0;
+  // The script the operator chose last; ScriptPath points at it.
+  std::string PickedScriptPath;
+};
+
+extern MainUnitData MainUnit;
+
+// Sets EthernetRetried to value and gives it back (Ethernet.cpp).
 uint8_t TryEnetAgainFlag(uint8_t value);
 
-// The upload.
-uint8_t& UploadIdle();
-int32_t& PostUploadPauseMs();
-
-// The script run.
-int32_t& ScriptLineIndex();
-int32_t& ScriptLinePos();
-std::string& QueryResponse();  // at most 999 characters
-uint8_t& FileReady();
-uint8_t& AddressReady();
-uint8_t& VersionReady();
-uint8_t& QueryAsked();
-uint8_t& QueryConfirmed();
-uint8_t& ScriptFinishRequested();
-
-// The current folder as a path ("/" at the root); the same buffer back.
+// The current folder as a path ("/" at the root); the same buffer back
+// (ScriptInterpreter.cpp).
 QString& CurrentDirPath(QString& buffer);
-
-}  // namespace MainUnit

@@ -27,42 +27,7 @@
 #include "TStatusBar.h"
 #include "ui_RomcasterForm.h"
 
-using namespace MainUnit;
 using ScriptArguments::CaretM;
-
-namespace {
-
-struct ScriptRunData {
-  int32_t ScriptLineIndex = 0;
-  int32_t ScriptLinePos = 0;
-  std::string QueryResponse;
-  uint8_t FileReady = 0;
-  uint8_t AddressReady = 0;
-  uint8_t VersionReady = 0;
-  uint8_t QueryAsked = 0;
-  uint8_t QueryConfirmed = 0;
-  uint8_t ScriptFinishRequested = 0;
-  // The script the operator chose last; ScriptPath points at it.
-  std::string PickedScriptPath;
-};
-
-ScriptRunData ScriptRun;
-
-}  // namespace
-
-namespace MainUnit {
-int32_t& ScriptLineIndex() { return ScriptRun.ScriptLineIndex; }
-int32_t& ScriptLinePos() { return ScriptRun.ScriptLinePos; }
-std::string& QueryResponse() { return ScriptRun.QueryResponse; }
-uint8_t& FileReady() { return ScriptRun.FileReady; }
-uint8_t& AddressReady() { return ScriptRun.AddressReady; }
-uint8_t& VersionReady() { return ScriptRun.VersionReady; }
-uint8_t& QueryAsked() { return ScriptRun.QueryAsked; }
-uint8_t& QueryConfirmed() { return ScriptRun.QueryConfirmed; }
-uint8_t& ScriptFinishRequested() { return ScriptRun.ScriptFinishRequested; }
-
-void ResetScriptRun() { ScriptRun = ScriptRunData{}; }
-}  // namespace MainUnit
 
 namespace {
 
@@ -98,7 +63,8 @@ bool GivenUp(const TRomcasterForm& form) { return form.LinkLost() || StopRequest
 
 // Runs the rest of a conditional line over the current slot, as a line of its own.
 int32_t RunNested(TRomcasterForm& form, std::string_view rest) {
-  ScriptLinePos() = static_cast<int32_t>(StoreCut(form.ScriptLines[static_cast<size_t>(ScriptLineIndex())], rest));
+  MainUnit.ScriptLinePos =
+      static_cast<int32_t>(StoreCut(form.ScriptLines[static_cast<size_t>(MainUnit.ScriptLineIndex)], rest));
   return form.ExecuteScriptLine();
 }
 
@@ -126,11 +92,11 @@ int32_t EnterLoaderMode(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToCr);
   if (!text) return 1;
   Sleep(100);
-  ExpectedPrompt() = LoaderPromptChar();
-  PromptTimeoutTicks() = 140;
+  MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
+  MainUnit.PromptTimeoutTicks = 140;
   bool seen = Prompt(form, QByteArray::fromStdString(*text));
   if (!seen && !GivenUp(form)) {
-    form.SendString(QByteArray::fromStdString(LoaderEntryCommand()));
+    form.SendString(QByteArray::fromStdString(MainUnit.LoaderEntryCommand));
     Sleep(500);
     seen = Prompt(form, "\r");
   }
@@ -141,18 +107,18 @@ int32_t EnterLoaderMode(TRomcasterForm& form, std::string_view line) {
     seen = Prompt(form, "\r");
   }
   if (!seen) {
-    ExpectedPrompt() = AppPromptChar();
+    MainUnit.ExpectedPrompt = MainUnit.AppPromptChar;
     if (StopRequested()) {
-      PromptTimeoutTicks() = 400;
+      MainUnit.PromptTimeoutTicks = 400;
       return 1;  // the reader ends the run
     }
     const bool normalMode = !form.LinkLost() && Prompt(form, "\r");
     Dialogs::ShowMessage(normalMode ? QStringLiteral("Error! Unit not in Loader Mode! Exiting script")
                                     : QStringLiteral("Error! Unable to get response from unit(_TC)! Exiting script"));
-    PromptTimeoutTicks() = 400;
+    MainUnit.PromptTimeoutTicks = 400;
     return 0;
   }
-  PromptTimeoutTicks() = 400;
+  MainUnit.PromptTimeoutTicks = 400;
   Sleep(500);
   return 1;
 }
@@ -177,12 +143,13 @@ int32_t Delay(TRomcasterForm& form, std::string_view line) {
 int32_t SetPostUploadPause(TRomcasterForm&, std::string_view line) {
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
-  if (const auto ms = ScriptArguments::PostUploadPause(ScriptArguments::Number(*word))) PostUploadPauseMs() = *ms;
+  if (const auto ms = ScriptArguments::PostUploadPause(ScriptArguments::Number(*word)))
+    MainUnit.PostUploadPauseMs = *ms;
   return 1;
 }
 
 int32_t SetLoadCommand(TRomcasterForm&, std::string_view line) {
-  if (const auto text = ScriptArguments::Text(line, CaretM::Keep)) LoadCommand() = *text;
+  if (const auto text = ScriptArguments::Text(line, CaretM::Keep)) MainUnit.LoadCommand = *text;
   return 1;
 }
 
@@ -191,7 +158,7 @@ int32_t ChooseFile(TRomcasterForm& form, std::string_view line) {
   if (!word) return 1;
   StoreCut(form.FileName, *word);
   if (ReadFile::Open(form.FileName.data())) {
-    FileReady() = 1;
+    MainUnit.FileReady = 1;
   } else {
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to open file ") + LocalText(form.FileName.data()) +
                          QStringLiteral(". Cannot upload file."));
@@ -200,43 +167,43 @@ int32_t ChooseFile(TRomcasterForm& form, std::string_view line) {
 }
 
 int32_t SetLoadAddress(TRomcasterForm& form, std::string_view line) {
-  if (FileReady() != 1) return 1;
-  FileReady() = 0;
+  if (MainUnit.FileReady != 1) return 1;
+  MainUnit.FileReady = 0;
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
   StoreCut(form.LoadAddress, *word);
-  if (form.get_file_checksum() == 1) AddressReady() = 1;
+  if (form.get_file_checksum() == 1) MainUnit.AddressReady = 1;
   return 1;
 }
 
 int32_t SetVersion(TRomcasterForm& form, std::string_view line) {
-  if (AddressReady() != 1) return 1;
-  AddressReady() = 0;
+  if (MainUnit.AddressReady != 1) return 1;
+  MainUnit.AddressReady = 0;
   const auto word = ScriptArguments::Word(line);
   if (!word) return 1;
   StoreCut(form.VersionText, ScriptArguments::UpperCaseLetters(*word));
   if (std::strcmp(form.VersionText.data(), "DATE") == 0) form.get_date();
-  VersionReady() = 1;
+  MainUnit.VersionReady = 1;
   return 1;
 }
 
 int32_t AnnounceAndUpload(TRomcasterForm& form, std::string_view) {
-  if (VersionReady() != 1) return 1;
+  if (MainUnit.VersionReady != 1) return 1;
   Application::ProcessMessages();
-  PromptTimeoutTicks() = 135;
+  MainUnit.PromptTimeoutTicks = 135;
   bool seen = Prompt(form, "\r");
   if (!seen && !GivenUp(form)) {
-    ExpectedPrompt() = LoaderPromptChar();
+    MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
     seen = Prompt(form, "\r");
   }
   if (!seen) {
-    PromptTimeoutTicks() = 400;
+    MainUnit.PromptTimeoutTicks = 400;
     if (StopRequested()) return 1;  // the reader ends the run
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to receive prompt before upload.... Exiting script."));
     return 0;
   }
   Application::ProcessMessages();
-  PromptTimeoutTicks() = 400;
+  MainUnit.PromptTimeoutTicks = 400;
   form.FormatUploadCommand();
   Application::ProcessMessages();
   form.SendPendingCmd();
@@ -245,13 +212,13 @@ int32_t AnnounceAndUpload(TRomcasterForm& form, std::string_view) {
   Sleep(1000);
   Application::ProcessMessages();
   form.UploadButtonClick();
-  VersionReady() = 0;
+  MainUnit.VersionReady = 0;
   Application::ProcessMessages();
   return 1;
 }
 
 int32_t SetLoaderPrompt(TRomcasterForm&, std::string_view line) {
-  if (const auto c = ScriptArguments::QuotedChar(line)) LoaderPromptChar() = *c;
+  if (const auto c = ScriptArguments::QuotedChar(line)) MainUnit.LoaderPromptChar = *c;
   return 1;
 }
 
@@ -260,20 +227,20 @@ int32_t QueryUnit(TRomcasterForm& form, std::string_view line) {
   if (!text) return 1;
   Sleep(1);
   form.SetCommandBuffer(QByteArray::fromStdString(*text));
-  PromptMinIndex() = 10;
+  MainUnit.PromptMinIndex = 10;
   // Without a link nothing is collected, and an earlier reply must not pass for this one.
   const bool linked = form.ApdComPort1->Open() || form.ClientSocket1->Active();
   form.SendCmdCollectReply();
   Sleep(100);
   Application::ProcessMessages();
   // A reply that ended without its prompt has no NUL: it ends where collection stopped.
-  const auto& buffer = ReplyBuffer();
-  const size_t bound = ReplyTimedOut()
-                           ? std::min<size_t>(static_cast<size_t>(std::max(ReplyLength(), 0)), ReplyTextLength)
+  const auto& buffer = MainUnit.ReplyBuffer;
+  const size_t bound = MainUnit.ReplyTimedOut
+                           ? std::min<size_t>(static_cast<size_t>(std::max(MainUnit.ReplyLength, 0)), ReplyTextLength)
                            : ReplyTextLength;
   const std::string_view reply(buffer.data(), linked ? strnlen(buffer.data(), bound) : 0);
-  QueryResponse() = ScriptArguments::WithoutLineEnds(reply);
-  if (!QueryResponse().empty()) return 1;
+  MainUnit.QueryResponse = ScriptArguments::WithoutLineEnds(reply);
+  if (!MainUnit.QueryResponse.empty()) return 1;
   Dialogs::ShowMessage(QStringLiteral("Error! No response detected with _QC command"));
   // No reply can come over a link that has gone: the line fails with its box.
   return form.LinkLost() ? 0 : 1;
@@ -282,7 +249,7 @@ int32_t QueryUnit(TRomcasterForm& form, std::string_view line) {
 int32_t BranchOnReply(TRomcasterForm& form, std::string_view line, bool whole) {
   const auto c = ScriptArguments::Condition(line);
   if (!c) return 1;
-  const std::string& response = QueryResponse();
+  const std::string& response = MainUnit.QueryResponse;
   const bool match = whole ? response == c->condition : response.find(c->condition) != std::string::npos;
   if (!match) return 1;
   return RunRest(form, c->rest, whole ? "_CE" : "_CS");
@@ -292,23 +259,23 @@ int32_t BranchIfEqual(TRomcasterForm& form, std::string_view line) { return Bran
 int32_t BranchIfContains(TRomcasterForm& form, std::string_view line) { return BranchOnReply(form, line, false); }
 
 int32_t Finish(TRomcasterForm&, std::string_view) {
-  ScriptFinishRequested() = 1;
+  MainUnit.ScriptFinishRequested = 1;
   return 1;
 }
 
 int32_t AskOperator(TRomcasterForm& form, std::string_view line) {
   const auto text = ScriptArguments::Text(line, CaretM::ToCr);
   if (!text) return 1;
-  QueryAsked() = 1;
+  MainUnit.QueryAsked = 1;
   const auto answer =
       Dialogs::MessageBox(&form, LocalText(*text), QStringLiteral("Romcaster - Query"), Dialogs::Buttons::OkCancel);
-  QueryConfirmed() = answer == Dialogs::Answer::Ok ? 1 : 0;
+  MainUnit.QueryConfirmed = answer == Dialogs::Answer::Ok ? 1 : 0;
   return 1;
 }
 
 int32_t BranchOnAnswer(TRomcasterForm& form, std::string_view line, uint8_t confirmed, const char* command) {
   const auto rest = ScriptArguments::Word(line);
-  if (!rest || QueryAsked() != 1 || QueryConfirmed() != confirmed) return 1;
+  if (!rest || MainUnit.QueryAsked != 1 || MainUnit.QueryConfirmed != confirmed) return 1;
   return RunRest(form, *rest, command);
 }
 
@@ -320,9 +287,9 @@ int32_t BranchIfCancel(TRomcasterForm& form, std::string_view line) { return Bra
 int32_t WaitForPrompt(TRomcasterForm& form, std::string_view) {
   if (Prompt(form, "\r")) return 1;
   for (int round = 0; round < WaitPromptRounds && !GivenUp(form); ++round) {
-    for (const char p : {AppPromptChar(), LoaderPromptChar()}) {
+    for (const char p : {MainUnit.AppPromptChar, MainUnit.LoaderPromptChar}) {
       if (GivenUp(form)) break;
-      ExpectedPrompt() = p;
+      MainUnit.ExpectedPrompt = p;
       if (Prompt(form, "\r")) return 1;
     }
   }
@@ -359,24 +326,22 @@ QString QtFilter(const QString& filter) {
 
 }  // namespace
 
-namespace MainUnit {
 QString& CurrentDirPath(QString& buffer) {
   buffer = QDir::currentPath();
   return buffer;
 }
-}  // namespace MainUnit
 
 void TRomcasterForm::ClearScriptLines(QObject*) {
   for (auto& slot : ScriptLines) slot.fill('\0');
-  ScriptLineIndex() = 0;
-  ScriptLinePos() = 0;
+  MainUnit.ScriptLineIndex = 0;
+  MainUnit.ScriptLinePos = 0;
 }
 
 int32_t TRomcasterForm::ExecuteScriptLine() {
-  if (ScriptLineIndex() < 0 || ScriptLineIndex() >= SlotCount) return 1;
-  const auto& slot = ScriptLines[static_cast<size_t>(ScriptLineIndex())];
+  if (MainUnit.ScriptLineIndex < 0 || MainUnit.ScriptLineIndex >= SlotCount) return 1;
+  const auto& slot = ScriptLines[static_cast<size_t>(MainUnit.ScriptLineIndex)];
   if (slot[0] != '_') return 1;
-  const auto length = static_cast<size_t>(std::clamp(ScriptLinePos(), 0, ScriptArguments::MaxLineLength));
+  const auto length = static_cast<size_t>(std::clamp(MainUnit.ScriptLinePos, 0, ScriptArguments::MaxLineLength));
   const std::string line(slot.data(), strnlen(slot.data(), length));
   Application::ProcessMessages();
   Sleep(1);
@@ -385,14 +350,14 @@ int32_t TRomcasterForm::ExecuteScriptLine() {
   const auto command =
       std::find_if(std::begin(Commands), std::end(Commands), [&](const Command& c) { return c.name == name; });
   if (command != std::end(Commands) && command->run(*this, line) == 0) return 0;
-  ++ScriptLineIndex();
-  ScriptLinePos() = 0;
+  ++MainUnit.ScriptLineIndex;
+  MainUnit.ScriptLinePos = 0;
   return 1;
 }
 
 void TRomcasterForm::StartScriptRun() {
   disable_btns();
-  ScriptFinishRequested() = 0;
+  MainUnit.ScriptFinishRequested = 0;
   SerialLinkLost = 0;
   EthernetLinkLost = 0;
   TcpUpAtRunStart = ClientSocket1->Active() ? 1 : 0;
@@ -434,7 +399,7 @@ class TRomcasterForm::ScriptReader {
     if (c == '\n') {
       pendingCr = false;
       if (!EndLine()) return Step::Stop;
-      return ScriptFinishRequested() == 1 ? Step::Finish : Step::Next;
+      return MainUnit.ScriptFinishRequested == 1 ? Step::Finish : Step::Next;
     }
     if (pendingCr && !Take('\r')) return Step::Stop;
     pendingCr = c == '\r';
@@ -464,16 +429,16 @@ class TRomcasterForm::ScriptReader {
     if (kind == Kind::Open) {
       if (c == ';') kind = Kind::Other;
       if (c != '_') return true;
-      if (ScriptLineIndex() >= SlotCount) {
+      if (MainUnit.ScriptLineIndex >= SlotCount) {
         Dialogs::ShowMessage(QStringLiteral("Error! Script file holds more than 300 command lines. Exiting script."));
         return false;
       }
       kind = Kind::Command;
-      ScriptLinePos() = 0;
+      MainUnit.ScriptLinePos = 0;
     }
-    if (kind == Kind::Command && ScriptLinePos() < SlotCapacity) {
-      Slot()[static_cast<size_t>(ScriptLinePos())] = c;
-      ++ScriptLinePos();
+    if (kind == Kind::Command && MainUnit.ScriptLinePos < SlotCapacity) {
+      Slot()[static_cast<size_t>(MainUnit.ScriptLinePos)] = c;
+      ++MainUnit.ScriptLinePos;
     }
     return true;
   }
@@ -483,7 +448,7 @@ class TRomcasterForm::ScriptReader {
     const bool command = kind == Kind::Command;
     kind = Kind::Open;
     if (command) {
-      Slot()[static_cast<size_t>(ScriptLinePos())] = '\0';
+      Slot()[static_cast<size_t>(MainUnit.ScriptLinePos)] = '\0';
       // The line has said why it stopped; a lost link is said once more.
       if (form.ExecuteScriptLine() == 0) {
         if (form.LinkLost()) form.ReportLinkLost();
@@ -502,7 +467,7 @@ class TRomcasterForm::ScriptReader {
     return true;
   }
 
-  std::array<char, 210>& Slot() const { return form.ScriptLines[static_cast<size_t>(ScriptLineIndex())]; }
+  std::array<char, 210>& Slot() const { return form.ScriptLines[static_cast<size_t>(MainUnit.ScriptLineIndex)]; }
 
   TRomcasterForm& form;
   Kind kind = Kind::Open;
@@ -555,8 +520,8 @@ void TRomcasterForm::PickButtonClick() {
   if (!chosen) return;
   Application::HourglassCursor();
   ClearScriptLines(this);
-  ScriptRun.PickedScriptPath = QFile::encodeName(*chosen).toStdString();
-  ScriptPath = ScriptRun.PickedScriptPath.c_str();
+  MainUnit.PickedScriptPath = QFile::encodeName(*chosen).toStdString();
+  ScriptPath = MainUnit.PickedScriptPath.c_str();
   INIOpenDialogInitialDir.clear();
   ProgressForm->CancelRequested = 0;
   read_ini();

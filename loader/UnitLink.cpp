@@ -16,44 +16,6 @@
 #include "TClientSocket.h"
 #include "TTimer.h"
 
-using namespace MainUnit;
-
-namespace {
-
-struct UnitLinkData {
-  char AppPromptChar = '#';
-  char LoaderPromptChar = '>';
-  char ExpectedPrompt = 0;
-  int32_t PromptTimeoutTicks = 400;
-  int32_t ProbingPort = 0;
-  int32_t PromptMinIndex = 0;
-  std::array<char, 1000> ReplyBuffer{};
-  int32_t ReplyLength = 0;
-  uint8_t Receiving = 0;
-  uint8_t ReplyTimedOut = 0;
-  uint8_t EthernetRetried = 0;
-};
-
-UnitLinkData UnitLink;
-
-}  // namespace
-
-namespace MainUnit {
-char& AppPromptChar() { return UnitLink.AppPromptChar; }
-char& LoaderPromptChar() { return UnitLink.LoaderPromptChar; }
-char& ExpectedPrompt() { return UnitLink.ExpectedPrompt; }
-int32_t& PromptTimeoutTicks() { return UnitLink.PromptTimeoutTicks; }
-int32_t& ProbingPort() { return UnitLink.ProbingPort; }
-int32_t& PromptMinIndex() { return UnitLink.PromptMinIndex; }
-std::array<char, 1000>& ReplyBuffer() { return UnitLink.ReplyBuffer; }
-int32_t& ReplyLength() { return UnitLink.ReplyLength; }
-uint8_t& Receiving() { return UnitLink.Receiving; }
-uint8_t& ReplyTimedOut() { return UnitLink.ReplyTimedOut; }
-uint8_t& EthernetRetried() { return UnitLink.EthernetRetried; }
-
-void ResetUnitLink() { UnitLink = UnitLinkData{}; }
-}  // namespace MainUnit
-
 namespace {
 
 // Over RS-232 a reply wait ends on its own after this long, well before the
@@ -67,7 +29,9 @@ constexpr int64_t ReplyWaitBeyondWatchdogMs = 6000;
 constexpr int ProbeTicks = 125;
 constexpr int TerminalChunkCapacity = 1024;
 
-ReplyCollection::State Collection() { return {ReplyBuffer(), ReplyLength(), Receiving(), PromptMinIndex()}; }
+ReplyCollection::State Collection() {
+  return {MainUnit.ReplyBuffer, MainUnit.ReplyLength, MainUnit.Receiving, MainUnit.PromptMinIndex};
+}
 
 }  // namespace
 
@@ -112,10 +76,10 @@ void TRomcasterForm::SendCmdCollectReply() {
   const bool socketWasActive = ClientSocket1->Active();
   const bool portWasOpen = ApdComPort1->Open();
   if (!portWasOpen && !socketWasActive) return;
-  Receiving() = 0;
-  ReplyTimedOut() = 0;
-  ReplyBuffer()[0] = '\0';
-  ReplyLength() = 0;
+  MainUnit.Receiving = 0;
+  MainUnit.ReplyTimedOut = 0;
+  MainUnit.ReplyBuffer[0] = '\0';
+  MainUnit.ReplyLength = 0;
   if (ApdComPort1->Open()) ApdComPort1->FlushInBuffer();
   CommandTimer->setEnabled(true);
   SendString(QByteArray(CommandBuffer.data()));
@@ -127,17 +91,17 @@ void TRomcasterForm::SendCmdCollectReply() {
   } else {
     SendString("\r\n");
   }
-  Receiving() = 1;
+  MainUnit.Receiving = 1;
   const int64_t waitMs = portWasOpen ? SerialReplyWaitMs : CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
   const int64_t deadline = Clock::NowMs() + waitMs;
   // No reply can come through a link that has gone.
   const auto linkGone = [&] {
     return (socketWasActive && !ClientSocket1->Active()) || (portWasOpen && !ApdComPort1->Open());
   };
-  Application::PumpUntil([&] { return !Receiving() || ReplyTimedOut() || linkGone(); }, deadline);
-  if (Receiving() && !ReplyTimedOut()) {
-    Receiving() = 0;
-    ReplyTimedOut() = 1;
+  Application::PumpUntil([&] { return !MainUnit.Receiving || MainUnit.ReplyTimedOut || linkGone(); }, deadline);
+  if (MainUnit.Receiving && !MainUnit.ReplyTimedOut) {
+    MainUnit.Receiving = 0;
+    MainUnit.ReplyTimedOut = 1;
   }
   CommandTimer->setEnabled(false);
 }
@@ -146,8 +110,8 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
   if (ApdComPort1->Open()) {
     ApdComPort1->FlushInBuffer();
     SendString(command);
-    const int ticks = ProbingPort() == 1 ? ProbeTicks : PromptTimeoutTicks();
-    const bool seen = ApdComPort1->WaitForString(QByteArray(1, ExpectedPrompt()), ticks, true, false);
+    const int ticks = MainUnit.ProbingPort == 1 ? ProbeTicks : MainUnit.PromptTimeoutTicks;
+    const bool seen = ApdComPort1->WaitForString(QByteArray(1, MainUnit.ExpectedPrompt), ticks, true, false);
     ApdComPort1->FlushInBuffer();
     ApdComPort1->FlushOutBuffer();
     return seen;
@@ -157,10 +121,10 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);
-  PromptMinIndex() = 0;
+  MainUnit.PromptMinIndex = 0;
   SendCmdCollectReply();
   Sleep(500);
-  const bool seen = !ReplyTimedOut();
+  const bool seen = !MainUnit.ReplyTimedOut;
   Application::ProcessMessages();
   return seen;
 }
@@ -168,13 +132,13 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
 void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
   // The terminal takes what this handler leaves of the bytes it is told of:
   // during an exchange every chunk of them is taken now, up to the prompt.
-  for (int waiting = count; Receiving() && waiting > 0; waiting = ApdComPort1->InBuffUsed()) {
+  for (int waiting = count; MainUnit.Receiving && waiting > 0; waiting = ApdComPort1->InBuffUsed()) {
     ReplyCollection::State state = Collection();
     std::array<char, ReplyCollection::Capacity> chunk{};
     const int got = ApdComPort1->GetBlock(chunk.data(), ReplyCollection::FitChunk(state, waiting));
     if (got <= 0) return;
-    ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(got)), AppPromptChar(),
-                              LoaderPromptChar());
+    ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(got)), MainUnit.AppPromptChar,
+                              MainUnit.LoaderPromptChar);
   }
 }
 
@@ -186,14 +150,14 @@ void TRomcasterForm::ClientSocket1Read() {
   // The socket tells of new bytes once: what a chunk leaves in it is taken
   // as further chunks now, not left to run into the next reply.
   for (int n = ClientSocket1->ReceiveLength(); n > 0; n = ClientSocket1->ReceiveLength()) {
-    if (Receiving()) {
+    if (MainUnit.Receiving) {
       ReplyCollection::State state = Collection();
       std::array<char, ReplyCollection::Capacity> chunk{};
       n = ReplyCollection::FitChunk(state, n);
       n = ClientSocket1->Active() ? ClientSocket1->ReceiveBuf(chunk.data(), n) : 0;
       if (n <= 0) return;
-      ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(n)), ExpectedPrompt(),
-                                ExpectedPrompt());
+      ReplyCollection::AddChunk(state, std::span(chunk).first(static_cast<size_t>(n)), MainUnit.ExpectedPrompt,
+                                MainUnit.ExpectedPrompt);
       continue;
     }
     // Outside an exchange the unit's output goes to the terminal, in pieces
@@ -212,8 +176,8 @@ void TRomcasterForm::ClientSocket1Read() {
 
 void TRomcasterForm::CommandTimerTimer() {
   CommandTimer->setEnabled(false);
-  if (ClientSocket1->Active() && !EthernetRetried()) {
-    EthernetRetried() = 1;
+  if (ClientSocket1->Active() && !MainUnit.EthernetRetried) {
+    MainUnit.EthernetRetried = 1;
     ClientSocketTryAgain(this);
     return;
   }
@@ -221,6 +185,6 @@ void TRomcasterForm::CommandTimerTimer() {
   MessageText =
       QStringLiteral("Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
   Dialogs::ShowMessage(MessageText);
-  ReplyTimedOut() = 1;
+  MainUnit.ReplyTimedOut = 1;
   Application::ProcessMessages();
 }

@@ -17,29 +17,6 @@
 #include "TClientSocket.h"
 #include "TTimer.h"
 
-using namespace MainUnit;
-
-namespace {
-
-struct UploadData {
-  uint8_t UploadIdle = 1;
-  int32_t PostUploadPauseMs = 4000;
-  // When the pause after the last block sent over TCP ends (Clock::NowUs);
-  // 0 when none is running.
-  int64_t BlockPauseEndUs = 0;
-};
-
-UploadData Upload;
-
-}  // namespace
-
-namespace MainUnit {
-uint8_t& UploadIdle() { return Upload.UploadIdle; }
-int32_t& PostUploadPauseMs() { return Upload.PostUploadPauseMs; }
-
-void ResetUpload() { Upload = UploadData{}; }
-}  // namespace MainUnit
-
 namespace {
 
 constexpr int32_t BlockSize = 2000;
@@ -49,9 +26,6 @@ constexpr int64_t CtsWaitMs = 5000;
 constexpr int TcpBlockPauseMs = 61;
 constexpr int UploadCommandInterval = 14000;
 
-// One buffer for every block of every upload.
-std::array<char, BlockSize> BlockBuffer{};
-
 QString NameOf(const std::array<char, 300>& fileName) { return QString::fromLocal8Bit(fileName.data()); }
 
 // Waits out what is left of the pause after the last block sent over TCP,
@@ -60,7 +34,7 @@ QString NameOf(const std::array<char, 300>& fileName) { return QString::fromLoca
 // before (or none ran), so the next pause counts from there.
 int64_t EndBlockPause() {
   const int64_t now = Clock::NowUs();
-  const int64_t due = std::exchange(Upload.BlockPauseEndUs, 0);
+  const int64_t due = std::exchange(MainUnit.BlockPauseEndUs, 0);
   if (due == 0) return now;
   SleepUntil(due);
   Application::ProcessMessages();
@@ -91,8 +65,8 @@ int32_t TRomcasterForm::get_file_checksum() {
 
 void TRomcasterForm::FormatUploadCommand() {
   std::array<char, 404> line{};
-  std::snprintf(line.data(), line.size(), "%s %s %d %x %s\r", LoadCommand().c_str(), LoadAddress.data(), FileSize,
-                static_cast<unsigned>(FileChecksum), VersionText.data());
+  std::snprintf(line.data(), line.size(), "%s %s %d %x %s\r", MainUnit.LoadCommand.c_str(), LoadAddress.data(),
+                FileSize, static_cast<unsigned>(FileChecksum), VersionText.data());
   SetCommandBuffer(QByteArray(line.data()));
 }
 
@@ -109,6 +83,7 @@ struct TRomcasterForm::UploadTransfer {
   // The file goes over one TCP connection: one that is lost or replaced
   // during the transfer cannot have carried it whole. 0 over serial.
   int connection = 0;
+  std::array<char, BlockSize> buffer{};  // the bytes of the block being sent
 
   // False, and said so, when the file cannot be opened.
   bool Open() {
@@ -122,7 +97,7 @@ struct TRomcasterForm::UploadTransfer {
   // The unit may have been told to expect the file: the run must not go on
   // and feed it the next commands as data.
   bool CannotOpen() const {
-    UploadIdle() = 1;
+    MainUnit.UploadIdle = 1;
     ProgressForm->CancelRequested = 1;
     Dialogs::ShowMessage(QStringLiteral("Error opening ") + NameOf(form.FileName) + QStringLiteral(".\r"));
     return false;
@@ -163,9 +138,9 @@ struct TRomcasterForm::UploadTransfer {
   // A file that has become shorter since its checksum cannot fill the
   // announced size: what was read goes out, and the upload counts as cancelled.
   void SendFromFile(int32_t count) {
-    const auto got = static_cast<int32_t>(std::fread(BlockBuffer.data(), 1, static_cast<size_t>(count), file.get()));
+    const auto got = static_cast<int32_t>(std::fread(buffer.data(), 1, static_cast<size_t>(count), file.get()));
     Application::ProcessMessages();
-    form.SendByte(got, BlockBuffer.data());
+    form.SendByte(got, buffer.data());
     ProgressForm->StepIt();
     if (got < count || LinkLost()) ProgressForm->CancelRequested = 1;
   }
@@ -173,14 +148,14 @@ struct TRomcasterForm::UploadTransfer {
   void Finish() const {
     ProgressForm->HideProgressForm(&form);
     form.SetLinkMenusVisible(true);
-    UploadIdle() = 1;
+    MainUnit.UploadIdle = 1;
     if (ProgressForm->CancelRequested == 1) {
       Sleep(500);
       Application::ProcessMessages();
       Dialogs::ShowMessage(QStringLiteral("Upload cancelled/incomplete!!! Upload for ") + NameOf(form.FileName) +
                            QStringLiteral(" section was incomplete."));
     } else {
-      Sleep(PostUploadPauseMs());
+      Sleep(MainUnit.PostUploadPauseMs);
     }
     Application::ProcessMessages();
     if (ProgressForm->CancelRequested == 1 && form.LinkLost()) {
@@ -192,12 +167,12 @@ struct TRomcasterForm::UploadTransfer {
     }
     Application::ProcessMessages();
     Application::ProcessMessages();
-    if (form.ClientSocket1->Active()) EthernetRetried() = 0;
+    if (form.ClientSocket1->Active()) MainUnit.EthernetRetried = 0;
   }
 };
 
 void TRomcasterForm::UploadButtonClick() {
-  UploadIdle() = 0;
+  MainUnit.UploadIdle = 0;
   UploadTransfer transfer{*this, nullptr};
   if (!transfer.Open()) return;
   transfer.Start();
@@ -207,8 +182,8 @@ void TRomcasterForm::UploadButtonClick() {
 }
 
 void TRomcasterForm::CheckPromptAfterUpload() {
-  ExpectedPrompt() = LoaderPromptChar();
-  PromptTimeoutTicks() = 125;
+  MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
+  MainUnit.PromptTimeoutTicks = 125;
   const auto overTcp = [this] { return !ApdComPort1->Open() && ClientSocket1->Active(); };
   if (overTcp()) {
     CommandTimer->setInterval(UploadCommandInterval);
@@ -226,7 +201,7 @@ void TRomcasterForm::CheckPromptAfterUpload() {
   }
   if (!seen && !givenUp()) {
     if (overTcp()) Sleep(2000);
-    PromptTimeoutTicks() = 400;
+    MainUnit.PromptTimeoutTicks = 400;
     seen = SendCOMCmd_GetPrompt("\r");
   }
   if (!seen) {
@@ -235,7 +210,7 @@ void TRomcasterForm::CheckPromptAfterUpload() {
     if (LinkLost() || (!ApdComPort1->Open() && !ClientSocket1->Active())) ReportLinkLost();
     ProgressForm->CancelRequested = 1;
   }
-  PromptTimeoutTicks() = 400;
+  MainUnit.PromptTimeoutTicks = 400;
   CommandTimer->setInterval(UploadCommandInterval);
 }
 
@@ -251,7 +226,7 @@ void TRomcasterForm::SendByte(int32_t count, const char* bytes) {
     Application::ProcessMessages();
     // The socket keeps what it cannot send at once and sends it on.
     ClientSocket1->SendBuf(bytes, count);
-    Upload.BlockPauseEndUs = Clock::NowUs() + 1000 * TcpBlockPauseMs;
+    MainUnit.BlockPauseEndUs = Clock::NowUs() + 1000 * TcpBlockPauseMs;
     Application::ProcessMessages();
   }
 }

@@ -44,8 +44,8 @@ TEST_F(ComSelection, ASilentCom1AndAMissingCom2EndTheSearchWithCom1Open) {
   EXPECT_TRUE(form.ApdComPort1->Open());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
   EXPECT_EQ(ui().ComNumberLabel->text(), "None");
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
-  EXPECT_EQ(MainUnit::ProbingPort(), 0);
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
+  EXPECT_EQ(MainUnit.ProbingPort, 0);
   EXPECT_TRUE(takeBoxTexts().empty());
 }
 
@@ -62,7 +62,7 @@ TEST_F(ComSelection, APortHeldElsewhereIsNotedAndTheSearchGoesOnToTheLoaderPromp
   EXPECT_TRUE(ui().PickButton->isEnabled());
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Note: COM Port #1 is not responding/being used by other applications."});
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
   EXPECT_EQ(form.LastGoodComPort, 2);
   EXPECT_EQ(ui().ComNumberLabel->text(), "2");
   EXPECT_EQ(status(), "Established communication on COM 2");
@@ -224,7 +224,7 @@ TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsToldOnce) {
     EXPECT_EQ(takeBoxTexts(), std::vector<QString>{c.box});
     EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
     EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
-    EXPECT_EQ(MainUnit::ProbingPort(), 0);
+    EXPECT_EQ(MainUnit.ProbingPort, 0);
     destroyForms();
   }
 }

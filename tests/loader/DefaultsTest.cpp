@@ -128,17 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    nullptr,
                                    [](TRomcasterForm& f, const Boxes& boxes) {
                                      EXPECT_TRUE(boxes.empty());
-                                     EXPECT_EQ(MainUnit::IniComPort(), 0);
-                                     EXPECT_EQ(MainUnit::AutomaticMode(), 0);
+                                     EXPECT_EQ(MainUnit.IniComPort, 0);
+                                     EXPECT_EQ(MainUnit.AutomaticMode, 0);
                                      EXPECT_EQ(f.ApdComPort1->Baud(), 38400);
-                                     EXPECT_EQ(MainUnit::AppPromptChar(), '#');
-                                     EXPECT_EQ(MainUnit::LoaderEntryCommand(), "LOADR\r\n");
+                                     EXPECT_EQ(MainUnit.AppPromptChar, '#');
+                                     EXPECT_EQ(MainUnit.LoaderEntryCommand, "LOADR\r\n");
                                    }},
                       DefaultsCase{"ComPortAndLineSettings",
                                    withLines({{1, "COM3"}, {2, "9600"}, {3, "7"}, {4, "2"}, {5, "2"}}, 5), nullptr,
                                    [](TRomcasterForm& f, const Boxes& boxes) {
                                      EXPECT_TRUE(boxes.empty());
-                                     EXPECT_EQ(MainUnit::IniComPort(), 3);
+                                     EXPECT_EQ(MainUnit.IniComPort, 3);
                                      EXPECT_EQ(f.ApdComPort1->Baud(), 9600);
                                      EXPECT_EQ(f.ui->ComBaudLabel->text(), "9600");
                                      EXPECT_EQ(f.ApdComPort1->DataBits(), 7);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    withLines({{1, "COM"}, {3, "9"}, {4, "5"}, {5, "3"}}, 5), nullptr,
                                    [](TRomcasterForm& f, const Boxes& boxes) {
                                      EXPECT_EQ(boxes, Boxes{BaudMessage});  // line 2 is "x"
-                                     EXPECT_EQ(MainUnit::IniComPort(), 0);
+                                     EXPECT_EQ(MainUnit.IniComPort, 0);
                                      EXPECT_EQ(f.ApdComPort1->DataBits(), 8);
                                      EXPECT_EQ(f.ApdComPort1->Parity(), TParity::pNone);
                                      EXPECT_EQ(f.ApdComPort1->StopBits(), 1);
@@ -175,39 +175,38 @@ INSTANTIATE_TEST_SUITE_P(
                           withLines({{2, "38400"}, {6, "  scripts/auto.sld"}, {7, " ../work"}, {8, "auto matic"}}, 8),
                           nullptr,
                           [](TRomcasterForm& f, const Boxes&) {
-                            EXPECT_EQ(MainUnit::AutomaticMode(), 1);
-                            EXPECT_EQ(MainUnit::AutoScriptPath(), "scripts/auto.sld");
+                            EXPECT_EQ(MainUnit.AutomaticMode, 1);
+                            EXPECT_EQ(MainUnit.AutoScriptPath, "scripts/auto.sld");
                             EXPECT_EQ(f.INIOpenDialogInitialDir, "../work");
                           }},
                       DefaultsCase{"FourteenLinesSetOnlyTheNormalPrompt", withLines({{2, "38400"}, {14, " %"}}, 14),
                                    nullptr,
                                    [](TRomcasterForm&, const Boxes&) {
-                                     EXPECT_EQ(MainUnit::AppPromptChar(), '%');
-                                     EXPECT_EQ(MainUnit::LoaderPromptChar(), '>');
+                                     EXPECT_EQ(MainUnit.AppPromptChar, '%');
+                                     EXPECT_EQ(MainUnit.LoaderPromptChar, '>');
                                    }},
                       DefaultsCase{
                           "PromptsEntryAndLoadCommands",
                           withLines({{2, "38400"}, {14, "$$"}, {15, " ]"}, {19, " BOOT X"}, {24, " Load "}}, 24),
                           nullptr,
                           [](TRomcasterForm&, const Boxes&) {
-                            EXPECT_EQ(MainUnit::AppPromptChar(), '$');
-                            EXPECT_EQ(MainUnit::LoaderPromptChar(), ']');
-                            EXPECT_EQ(MainUnit::LoaderEntryCommand(), "BOOT X\r\n");
-                            EXPECT_EQ(MainUnit::LoadCommand(), "Load ");
+                            EXPECT_EQ(MainUnit.AppPromptChar, '$');
+                            EXPECT_EQ(MainUnit.LoaderPromptChar, ']');
+                            EXPECT_EQ(MainUnit.LoaderEntryCommand, "BOOT X\r\n");
+                            EXPECT_EQ(MainUnit.LoadCommand, "Load ");
                           }},
                       DefaultsCase{"EmptyPromptAndCommandLinesKeepTheirValues",
                                    withLines({{2, "38400"}, {14, ""}, {15, "   "}, {19, "  "}, {24, ""}}, 24), nullptr,
                                    [](TRomcasterForm&, const Boxes&) {
-                                     EXPECT_EQ(MainUnit::AppPromptChar(), '#');
-                                     EXPECT_EQ(MainUnit::LoaderPromptChar(), '>');
-                                     EXPECT_EQ(MainUnit::LoaderEntryCommand(), "LOADR\r\n");
-                                     EXPECT_EQ(MainUnit::LoadCommand(), "LF");
+                                     EXPECT_EQ(MainUnit.AppPromptChar, '#');
+                                     EXPECT_EQ(MainUnit.LoaderPromptChar, '>');
+                                     EXPECT_EQ(MainUnit.LoaderEntryCommand, "LOADR\r\n");
+                                     EXPECT_EQ(MainUnit.LoadCommand, "LF");
                                    }},
                       DefaultsCase{"TrueInItsFormsOnLine25", withLines({{2, "38400"}, {25, " TRUE"}}, 25), nullptr,
-                                   [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit::NoComProbe(), 1); }},
+                                   [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit.NoComProbe, 1); }},
                       DefaultsCase{"TrueWithATrailingBlankOnLine25", withLines({{2, "38400"}, {25, "TRUE "}}, 25),
-                                   nullptr,
-                                   [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit::NoComProbe(), 0); }},
+                                   nullptr, [](TRomcasterForm&, const Boxes&) { EXPECT_EQ(MainUnit.NoComProbe, 0); }},
                       DefaultsCase{"AddressAndPortOfTheEthernetDialog",
                                    withLines({{2, "38400"}, {26, "10.1.2.3"}, {27, " 4001"}}, 27), nullptr,
                                    [](TRomcasterForm&, const Boxes&) {
@@ -259,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultsCase{"LastLineWithoutLineEnd", "a=COM2\nb=19200", nullptr,
                                    [](TRomcasterForm& f, const Boxes& boxes) {
                                      EXPECT_TRUE(boxes.empty());
-                                     EXPECT_EQ(MainUnit::IniComPort(), 2);
+                                     EXPECT_EQ(MainUnit.IniComPort, 2);
                                      EXPECT_EQ(f.ApdComPort1->Baud(), 19200);
                                    }},
                       DefaultsCase{"StrayLineShiftsLaterSettings", "port=COM2\nstray text\nbaud=19200\n", nullptr,
@@ -280,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                           nullptr,
                           [](TRomcasterForm&, const Boxes& boxes) {
                             EXPECT_TRUE(boxes.empty());
-                            EXPECT_EQ(MainUnit::AutoScriptPath(), std::string(199, 'p'));
-                            EXPECT_EQ(MainUnit::LoaderEntryCommand(), std::string(17, 'E') + "\r\n");
-                            EXPECT_EQ(MainUnit::LoadCommand(), std::string(19, 'L'));
+                            EXPECT_EQ(MainUnit.AutoScriptPath, std::string(199, 'p'));
+                            EXPECT_EQ(MainUnit.LoaderEntryCommand, std::string(17, 'E') + "\r\n");
+                            EXPECT_EQ(MainUnit.LoadCommand, std::string(19, 'L'));
                           }}),
     [](const ::testing::TestParamInfo<DefaultsCase>& info) { return std::string(info.param.name); });

@@ -53,28 +53,27 @@ class Ethernet : public LinkedFixture {
     for (int port = 3000; port < 3100 && !(unit && unit->ok()); ++port)
       unit = EmulatedLoaderUnit::OnTcp(ownAddress.address(), port);
     ASSERT_TRUE(unit->ok()) << "no port from 3000 to 3099 free at " << ownAddress.address();
-    using namespace MainUnit;
-    IniComPort() = 0;
-    AutomaticMode() = 0;
-    NoComProbe() = 0;
-    LoaderEntryCommand() = "LOADR\r\n";
-    LoadCommand() = "LF";
-    AppPromptChar() = '#';
-    LoaderPromptChar() = '>';
-    PromptTimeoutTicks() = 400;
-    ProbingPort() = 0;
-    PromptMinIndex() = 0;
-    Receiving() = 0;
-    ReplyTimedOut() = 0;
-    EthernetRetried() = 0;
-    UploadIdle() = 1;
-    PostUploadPauseMs() = 4000;
-    FileReady() = AddressReady() = VersionReady() = 0;
+    MainUnit.IniComPort = 0;
+    MainUnit.AutomaticMode = 0;
+    MainUnit.NoComProbe = 0;
+    MainUnit.LoaderEntryCommand = "LOADR\r\n";
+    MainUnit.LoadCommand = "LF";
+    MainUnit.AppPromptChar = '#';
+    MainUnit.LoaderPromptChar = '>';
+    MainUnit.PromptTimeoutTicks = 400;
+    MainUnit.ProbingPort = 0;
+    MainUnit.PromptMinIndex = 0;
+    MainUnit.Receiving = 0;
+    MainUnit.ReplyTimedOut = 0;
+    MainUnit.EthernetRetried = 0;
+    MainUnit.UploadIdle = 1;
+    MainUnit.PostUploadPauseMs = 4000;
+    MainUnit.FileReady = MainUnit.AddressReady = MainUnit.VersionReady = 0;
   }
 
   void TearDown() override {
-    MainUnit::EthernetRetried() = 0;
-    MainUnit::NoComProbe() = 0;
+    MainUnit.EthernetRetried = 0;
+    MainUnit.NoComProbe = 0;
     LinkedFixture::TearDown();
   }
 
@@ -202,7 +201,6 @@ TEST_F(Ethernet, TheDialogStartsAsDesigned) {
 }
 
 TEST(EthernetPortField, IsAWholeNumberFromOneTo65535) {
-  using ClientSocketUnit::PortNumber;
   EXPECT_EQ(PortNumber("3000"), 3000);
   EXPECT_EQ(PortNumber("1"), 1);
   EXPECT_EQ(PortNumber("23"), 23);  // no lower bound at 1024
@@ -215,7 +213,6 @@ TEST(EthernetPortField, IsAWholeNumberFromOneTo65535) {
 }
 
 TEST(EthernetAddressField, IsADecimalPartFrom0To255) {
-  using ClientSocketUnit::AddressPart;
   EXPECT_EQ(AddressPart("0"), 0);
   EXPECT_EQ(AddressPart("255"), 255);
   EXPECT_EQ(AddressPart("010"), 10);  // no octal
@@ -238,7 +235,7 @@ TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
     EXPECT_TRUE(dialog().ConnectButton->isEnabled());
     EXPECT_TRUE(dialog().IPEdit1->isEnabled());
     EXPECT_FALSE(Application::IsHourglassCursor());
-    EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
+    EXPECT_EQ(ClientSocketUnit.Connecting, 0);
   }
   EXPECT_FALSE(statuses.contains(Attempting));
   ASSERT_TRUE(unitQuiet(*unit));
@@ -274,7 +271,7 @@ TEST_F(Ethernet, TheAddressIsDialledAsItsFieldsShowItInDecimal) {
     EXPECT_FALSE(socket().Active());
     EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
     EXPECT_TRUE(dialog().ConnectButton->isEnabled());
-    EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+    EXPECT_EQ(MainUnit.EthernetRetried, 0);
   }
   EXPECT_EQ(unit->connections(), 0);
 
@@ -317,7 +314,7 @@ TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
   // program's own reconnect calls the handler, so it is called directly.
   ClientSocketForm->ConnectButtonClick();
   EXPECT_EQ(statuses.size(), 2);
-  EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
+  EXPECT_EQ(ClientSocketUnit.Connecting, 0);
 
   ui().EnetDisconnect1->trigger();
   EXPECT_FALSE(socket().Active());
@@ -364,7 +361,7 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
     during.hourglass = Application::IsHourglassCursor();
     // The unit link's connect inside the wait returns at once.
     during.promptSeen = form.SendCOMCmd_GetPrompt("\r");
-    during.connectingAfterNested = ClientSocketUnit::Connecting();
+    during.connectingAfterNested = ClientSocketUnit.Connecting;
   });
   connectThroughTheDialog();
   ASSERT_TRUE(looked);
@@ -378,15 +375,15 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
   // The one error used the reconnect, whose connect returned at once; the wait then gave up.
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
-  EXPECT_EQ(MainUnit::EthernetRetried(), 0);
-  EXPECT_EQ(MainUnit::InSocketError(), 0);
+  EXPECT_EQ(MainUnit.EthernetRetried, 0);
+  EXPECT_EQ(MainUnit.InSocketError, 0);
   EXPECT_EQ(socket().Tag, 0);
   EXPECT_FALSE(socket().Active());
   EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
   EXPECT_TRUE(dialog().ConnectButton->isEnabled());
   EXPECT_TRUE(dialog().PortNumberTxEdit->isEnabled());
   EXPECT_FALSE(Application::IsHourglassCursor());
-  EXPECT_EQ(ClientSocketUnit::Connecting(), 0);
+  EXPECT_EQ(ClientSocketUnit.Connecting, 0);
   EXPECT_EQ(unit->connections(), 0);
   EXPECT_TRUE(ClientSocketForm->isVisible());
   EXPECT_TRUE(ClientSocketForm->close());
@@ -407,15 +404,15 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
     dialog().IPEdit2->setText(parts[1]);
     dialog().IPEdit3->setText(parts[2]);
     dialog().IPEdit4->setText(parts[3]);
-    MainUnit::EthernetRetried() = 1;
-    MainUnit::ReplyTimedOut() = 0;
+    MainUnit.EthernetRetried = 1;
+    MainUnit.ReplyTimedOut = 0;
     const int before = errors;
     connectThroughTheDialog();
     EXPECT_EQ(errors, before + 1) << parts.join('.').toStdString();
     EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
     // The final failure, not the give-up of the wait, ended it.
-    EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
-    EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+    EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
+    EXPECT_EQ(MainUnit.EthernetRetried, 0);
     EXPECT_EQ(socket().Tag, 0);
     EXPECT_TRUE(dialog().ConnectButton->isEnabled());
     EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
@@ -452,7 +449,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
                                                   "Timeout error! Connection failure! Please check RS232/Ethernet "
                                                   "connection. Exiting script.",
                                                   noResponse}));
-  EXPECT_EQ(MainUnit::EthernetRetried(), 1);
+  EXPECT_EQ(MainUnit.EthernetRetried, 1);
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_TRUE(socket().Active());
 }
@@ -606,7 +603,7 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   EXPECT_EQ(uploads[0].received, 9001);
   EXPECT_EQ(uploads[0].checksum, sum16(content));
   EXPECT_EQ(connectionsReaching(1), 1);
-  EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+  EXPECT_EQ(MainUnit.EthernetRetried, 0);
   EXPECT_TRUE(ui().PickButton->isEnabled());
 }
 
@@ -688,7 +685,7 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
   kill.join();
   ASSERT_TRUE(reconnecting);
   EXPECT_EQ(takeBoxTexts(), CutUpload);
-  EXPECT_EQ(MainUnit::EthernetRetried(), 1);  // the reconnect was used in this run
+  EXPECT_EQ(MainUnit.EthernetRetried, 1);  // the reconnect was used in this run
   EXPECT_FALSE(ui().PickButton->isEnabled());
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_FALSE(unit->uploads()[0].complete());
@@ -701,7 +698,7 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
   EXPECT_EQ(statuses.back(), Connected);
   EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
   EXPECT_TRUE(ui().PickButton->isEnabled());
-  EXPECT_EQ(MainUnit::EthernetRetried(), 0);
+  EXPECT_EQ(MainUnit.EthernetRetried, 0);
   pickScript("flash.sld");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
   EXPECT_EQ(status(), Success);
@@ -725,5 +722,5 @@ TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
   ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);
-  MainUnit::AutomaticMode() = 0;
+  MainUnit.AutomaticMode = 0;
 }

@@ -30,7 +30,7 @@ class LinkedFixture : public LoaderFixture {
       form.ApdComPort1->setComNumber(1);
       EXPECT_TRUE(form.ApdComPort1->setOpen(true));
     }
-    MainUnit::ExpectedPrompt() = MainUnit::LoaderPromptChar();
+    MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
     return form;
   }
 

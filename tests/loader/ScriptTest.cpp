@@ -52,7 +52,7 @@ TEST_P(ScriptRun, SendsWhatTheScriptSays) {
     p.silent = c.silent;
     for (const auto& [line, answer] : c.answers) p.answers[line] = answer;
   });
-  MainUnit::QueryResponse() = c.response;
+  MainUnit.QueryResponse = c.response;
   for (const Answer a : c.operatorAnswers) TestResponder::instance().answerNext(a);
 
   EXPECT_EQ(runScript(c.script), c.result);
@@ -175,18 +175,18 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
     p.answers["HUGE"] = std::string(5000, 'x');
   });
   EXPECT_EQ(runScript("_QC \"LONG\"\n"), 1);
-  EXPECT_EQ(MainUnit::QueryResponse(), "eleven char");
+  EXPECT_EQ(MainUnit.QueryResponse, "eleven char");
   EXPECT_EQ(runScript("_QC \"SHORT\"\n"), 1);
-  EXPECT_EQ(MainUnit::QueryResponse(), "ok");
+  EXPECT_EQ(MainUnit.QueryResponse, "ok");
   // A reply longer than the reply buffer keeps what fits and never overruns.
   // Its 5000 bytes cross the pseudo-terminal in real time, on a loaded
   // machine slowly: the exchange runs on the real clock, whose watchdog
   // (15 s) no transfer here comes near.
   Clock::SetSpeedFactor(1);
   EXPECT_EQ(runScript("_QC \"HUGE\"\n_CS \"xxx\" _SC \"FITS\"\n"), 1);
-  EXPECT_GT(MainUnit::QueryResponse().size(), 0u);
-  EXPECT_LE(MainUnit::QueryResponse().size(), 999u);
-  EXPECT_EQ(MainUnit::QueryResponse().find_first_not_of('x'), std::string::npos);
+  EXPECT_GT(MainUnit.QueryResponse.size(), 0u);
+  EXPECT_LE(MainUnit.QueryResponse.size(), 999u);
+  EXPECT_EQ(MainUnit.QueryResponse.find_first_not_of('x'), std::string::npos);
   EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.back() == "FITS"; }));
   EXPECT_TRUE(takeBoxTexts().empty());
 }
@@ -203,7 +203,7 @@ TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
   // The reply wait lasts 2 s of real time, in which the reply comes.
   Clock::SetSpeedFactor(3);
   EXPECT_EQ(runScript("_QC \"VER?\"\n_CE \"OK>\" _SC \"KEPT\"\n"), 1);
-  EXPECT_EQ(MainUnit::QueryResponse(), "OK>");
+  EXPECT_EQ(MainUnit.QueryResponse, "OK>");
   EXPECT_TRUE(takeBoxTexts().empty());
   EXPECT_EQ(status(), Success);
   EXPECT_EQ(receivedAfter(10), "VER?\rKEPT\r");
@@ -211,15 +211,15 @@ TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
 
 TEST_F(Script, AQueryWithoutALinkHasNoReply) {
   create();
-  MainUnit::ReplyBuffer()[0] = 'x';  // left over from an earlier exchange
+  MainUnit.ReplyBuffer[0] = 'x';  // left over from an earlier exchange
   EXPECT_EQ(runScript("_QC \"VER\"\n"), 1);
-  EXPECT_EQ(MainUnit::QueryResponse(), "");
+  EXPECT_EQ(MainUnit.QueryResponse, "");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! No response detected with _QC command"});
 }
 
 TEST_F(Script, NumbersSetThePostUploadPauseAndVersionWordsAreCapitals) {
   create();
-  EXPECT_EQ(MainUnit::PostUploadPauseMs(), 4000);
+  EXPECT_EQ(MainUnit.PostUploadPauseMs, 4000);
   struct {
     const char* line;
     int pauseMs;
@@ -227,7 +227,7 @@ TEST_F(Script, NumbersSetThePostUploadPauseAndVersionWordsAreCapitals) {
                 {"_LP -3\n", 7000}, {"_LP 2000000000\n", 3600000}, {"_LP\n", 3600000}};
   for (const auto& p : pauses) {
     runScript(p.line);
-    EXPECT_EQ(MainUnit::PostUploadPauseMs(), p.pauseMs) << p.line;
+    EXPECT_EQ(MainUnit.PostUploadPauseMs, p.pauseMs) << p.line;
   }
 
   ASSERT_TRUE(writeFile("fw.bin", "abc"));
@@ -244,11 +244,11 @@ TEST_F(Script, NumbersSetThePostUploadPauseAndVersionWordsAreCapitals) {
       {"_LF fw.bin\n_LA   \n_LV   \n", "", ""},
   };
   for (const auto& v : versions) {
-    MainUnit::VersionReady() = 0;
+    MainUnit.VersionReady = 0;
     runScript(QByteArray::fromStdString(v.script));
     EXPECT_EQ(std::string(RomcasterForm->LoadAddress.data()), v.address);
     EXPECT_EQ(std::string(RomcasterForm->VersionText.data()), v.version);
-    EXPECT_EQ(MainUnit::VersionReady(), 1);
+    EXPECT_EQ(MainUnit.VersionReady, 1);
   }
   EXPECT_TRUE(takeBoxTexts().empty());
 }
@@ -284,21 +284,21 @@ TEST_F(Script, TheFileDateBecomesTheVersionText) {
   }
 
   // The file gone by then: the version stays "DATE" and is still ready.
-  MainUnit::VersionReady() = 0;
+  MainUnit.VersionReady = 0;
   TestResponder::instance().whileOpen = [](const Dialogs::Box&) { QFile::remove("fw.bin"); };
   runScript("_LF fw.bin\n_LA 8000\n_DM \"x\"\n_LV date\n");
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"x", "Error opening file fw.bin"}));
   EXPECT_STREQ(RomcasterForm->VersionText.data(), "DATE");
-  EXPECT_EQ(MainUnit::VersionReady(), 1);
+  EXPECT_EQ(MainUnit.VersionReady, 1);
 }
 
 TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
   create();
-  MainUnit::QueryResponse() = "ok";
+  MainUnit.QueryResponse = "ok";
   QByteArray script;
   for (int i = 0; i < 150; ++i) script += "_CE \"ok\" _DY 0\n";
   EXPECT_EQ(runScript(script), 1);
-  EXPECT_EQ(MainUnit::ScriptLineIndex(), 300);
+  EXPECT_EQ(MainUnit.ScriptLineIndex, 300);
   EXPECT_STREQ(RomcasterForm->ScriptLines[0].data(), "_DY 0");
   EXPECT_STREQ(RomcasterForm->ScriptLines[1].data(), "");
   EXPECT_STREQ(RomcasterForm->ScriptLines[298].data(), "_DY 0");
@@ -308,7 +308,7 @@ TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
   EXPECT_EQ(runScript(script + "_FI\n"), 0);
   EXPECT_EQ(takeBoxTexts(),
             std::vector<QString>{"Error! Script file holds more than 300 command lines. Exiting script."});
-  EXPECT_EQ(MainUnit::ScriptFinishRequested(), 0);
+  EXPECT_EQ(MainUnit.ScriptFinishRequested, 0);
   EXPECT_EQ(status(), " ");
 }
 
@@ -338,14 +338,14 @@ TEST_F(Script, ABinaryFileAsScriptEndsCleanly) {
   runScript(binary);
   for (const QString& text : takeBoxTexts()) EXPECT_LE(text.size(), 200);
   EXPECT_TRUE(ui().PickButton->isEnabled());
-  EXPECT_LE(MainUnit::ScriptLineIndex(), 300);
+  EXPECT_LE(MainUnit.ScriptLineIndex, 300);
 }
 
 TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   TRomcasterForm& form = linked();
   ASSERT_TRUE(writeFile("pick.sld", "_SC \"PICKED\"\n"));
   ProgressForm->CancelRequested = 1;  // a stop left from an earlier run
-  MainUnit::ScriptLineIndex() = 7;
+  MainUnit.ScriptLineIndex = 7;
   TestResponder::instance().fileNext(QDir::current().filePath("pick.sld"));
   ui().PickButton->click();
   const auto requests = TestResponder::instance().takeFileRequests();
@@ -355,7 +355,7 @@ TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   EXPECT_EQ(requests[0].kind, Dialogs::FileKind::Open);
   EXPECT_TRUE(
       unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "PICKED"; }));
-  EXPECT_EQ(MainUnit::ScriptLineIndex(), 1);
+  EXPECT_EQ(MainUnit.ScriptLineIndex, 1);
   EXPECT_EQ(status(), Success);
   EXPECT_TRUE(form.INIOpenDialogInitialDir.isEmpty());
   EXPECT_FALSE(Application::IsHourglassCursor());
@@ -364,17 +364,17 @@ TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   TestResponder::instance().fileNext(std::nullopt);
   ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
-  EXPECT_EQ(MainUnit::ScriptLineIndex(), 1);
+  EXPECT_EQ(MainUnit.ScriptLineIndex, 1);
 }
 
 TEST(CurrentDirPath, IsTheCurrentFolderAndEndsInTheSeparatorOnlyAtTheRoot) {
   const QString previous = QDir::currentPath();
   QString buffer;
   QDir::setCurrent("/");
-  EXPECT_EQ(&MainUnit::CurrentDirPath(buffer), &buffer);
+  EXPECT_EQ(&CurrentDirPath(buffer), &buffer);
   EXPECT_EQ(buffer, "/");
   QDir::setCurrent("/tmp");
-  EXPECT_EQ(MainUnit::CurrentDirPath(buffer), QDir("/tmp").canonicalPath());
+  EXPECT_EQ(CurrentDirPath(buffer), QDir("/tmp").canonicalPath());
   QDir::setCurrent(previous);
 }
 
@@ -403,8 +403,8 @@ TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
   });
   EXPECT_EQ(runScript("_TC \"^M\"\n_SC \"NEXT\"\n"), c.result);
   EXPECT_EQ(takeBoxTexts(), c.boxes);
-  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), c.result == 1 ? '>' : '#');
+  EXPECT_EQ(MainUnit.PromptTimeoutTicks, 400);
+  EXPECT_EQ(MainUnit.ExpectedPrompt, c.result == 1 ? '>' : '#');
   ASSERT_TRUE(unitQuiet(*unit));
   const QByteArray received = unit->received();
   EXPECT_EQ(received.contains("LOADR\r\n"), c.entrySent);
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  MainUnit::QueryResponse() = "ok";
+  MainUnit.QueryResponse = "ok";
   EXPECT_EQ(runScript("_CE \"ok\" _TC \"^M\"\n_SC \"NEXT\"\n"), 0);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to get response from unit(_TC)! Exiting script"});
   EXPECT_EQ(status(), " ");
@@ -477,14 +477,14 @@ TEST_F(Script, WpTakesWhicheverPromptAnswers) {
   linked();
   // The unit is in its normal mode while the loader prompt is expected.
   EXPECT_EQ(runScript("_WP\n"), 1);
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '#');
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '#');
   EXPECT_TRUE(takeBoxTexts().empty());
 }
 
 TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  MainUnit::PromptTimeoutTicks() = 20;
+  MainUnit.PromptTimeoutTicks = 20;
   EXPECT_EQ(runScript("_WP\n_SC \"NEXT\"\n"), 0);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to get response from unit(_WP)! Exiting script"});
   ASSERT_TRUE(unitQuiet(*unit));
@@ -494,7 +494,7 @@ TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
 TEST_F(Script, WpEndsWhenTheRunIsStopped) {
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  MainUnit::PromptTimeoutTicks() = 20;
+  MainUnit.PromptTimeoutTicks = 20;
   QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnWaitStart, [] { ProgressForm->CancelRequested = 1; });
   EXPECT_EQ(runScript("_WP\n_SC \"NEXT\"\n"), 1);
   EXPECT_EQ(status(), Terminated);
@@ -513,8 +513,8 @@ TEST_F(Script, DqAsksInABoxOfItsOwnOwnedByTheMainWindow) {
   EXPECT_EQ(boxes[0].caption, "Romcaster - Query");
   EXPECT_EQ(boxes[0].buttons, Dialogs::Buttons::OkCancel);
   EXPECT_EQ(boxes[0].owner, &form);
-  EXPECT_EQ(MainUnit::QueryAsked(), 1);
-  EXPECT_EQ(MainUnit::QueryConfirmed(), 1);
+  EXPECT_EQ(MainUnit.QueryAsked, 1);
+  EXPECT_EQ(MainUnit.QueryConfirmed, 1);
 }
 
 struct LostLineCase {

@@ -52,7 +52,7 @@ TEST_F(StartTest, WithoutDefaultsTheSearchBeginsAtCom1AndTheLoaderRunsInteractiv
   EXPECT_TRUE(ui().PickButton->isEnabled());
   EXPECT_FALSE(form.Ethernet1->menuAction()->isEnabled());
   EXPECT_TRUE(form.ApdSLController1->Monitoring());
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '#');  // the normal prompt answered first
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '#');  // the normal prompt answered first
   EXPECT_EQ(unit->lines(), std::vector<std::string>{""});
   EXPECT_TRUE(SplashForm->isHidden());
   EXPECT_TRUE(endRequests.empty());
@@ -65,7 +65,7 @@ TEST_F(StartTest, WithoutAnyPortTheFailureIsReportedAndTheButtonsDisabled) {
   EXPECT_FALSE(ui().UploadButton->isEnabled());
   EXPECT_TRUE(ui().ComCheckBox->isEnabled());
   EXPECT_FALSE(form.ApdSLController1->Monitoring());
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
   EXPECT_TRUE(takeBoxTexts().empty());
   EXPECT_TRUE(endRequests.empty());
 }
@@ -74,7 +74,7 @@ TEST_F(StartTest, EthernetOnlyTouchesNoPortAndDisablesBothButtons) {
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(writeDefaults(EthernetOnly));
   TRomcasterForm& form = start();
-  EXPECT_EQ(MainUnit::NoComProbe(), 1);
+  EXPECT_EQ(MainUnit.NoComProbe, 1);
   EXPECT_FALSE(form.ApdComPort1->Open());
   EXPECT_FALSE(ui().PickButton->isEnabled());
   EXPECT_FALSE(ui().UploadButton->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   TRomcasterForm& form = start();
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(ui().ComNumberLabel->text(), "3");
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
   EXPECT_EQ(configured->lines(), (std::vector<std::string>{"", ""}));  // "#" then ">" awaited
   ASSERT_TRUE(unitQuiet(*first));
   EXPECT_TRUE(first->received().isEmpty());
@@ -193,7 +193,7 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
     EXPECT_EQ(takeBoxTexts(), c.boxes);
     destroyForms();
   }
-  MainUnit::AutomaticMode() = 0;
+  MainUnit.AutomaticMode = 0;
 }
 
 namespace {
@@ -257,7 +257,7 @@ TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   EXPECT_EQ(endRequests, std::vector<int>{ExitLinkLost});
   EXPECT_EQ(takeBoxTexts(), c.boxes);
   EXPECT_FALSE(unit->received().contains("NEXT"));
-  MainUnit::AutomaticMode() = 0;
+  MainUnit.AutomaticMode = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +303,7 @@ TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
   ASSERT_FALSE(endRequests.empty());
   EXPECT_EQ(endRequests.front(), ExitScriptFailed);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"closing now"});
-  MainUnit::AutomaticMode() = 0;
+  MainUnit.AutomaticMode = 0;
 }
 
 TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
@@ -320,9 +320,9 @@ TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
     ASSERT_TRUE(writeDefaults(content));
     TRomcasterForm& form = create();
     form.ReadLoaderDefaults();
-    EXPECT_LE(MainUnit::AutoScriptPath().size(), 199u);
-    EXPECT_LE(MainUnit::LoaderEntryCommand().size(), 19u);
-    EXPECT_LE(MainUnit::LoadCommand().size(), 19u);
+    EXPECT_LE(MainUnit.AutoScriptPath.size(), 199u);
+    EXPECT_LE(MainUnit.LoaderEntryCommand.size(), 19u);
+    EXPECT_LE(MainUnit.LoadCommand.size(), 19u);
     takeBoxTexts();  // baud messages of the garbage
     destroyForms();
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-QByteArray reply() { return QByteArray(MainUnit::ReplyBuffer().data()); }
+QByteArray reply() { return QByteArray(MainUnit.ReplyBuffer.data()); }
 
 struct PromptCase {
   const char* name;
@@ -35,12 +35,12 @@ TEST_P(PromptEndsReply, CollectsUpToThePrompt) {
     p.answers["VER?"] = c.answer;
     p.loaderMode = c.expected == '>';
   });
-  MainUnit::ExpectedPrompt() = c.expected;
-  MainUnit::PromptMinIndex() = c.minIndex;
+  MainUnit.ExpectedPrompt = c.expected;
+  MainUnit.PromptMinIndex = c.minIndex;
   form.SetCommandBuffer("VER?");
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
-  EXPECT_EQ(MainUnit::Receiving(), 0);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 0);
+  EXPECT_EQ(MainUnit.Receiving, 0);
   EXPECT_EQ(reply(), QByteArray(c.collected));
   EXPECT_FALSE(form.CommandTimer->enabled());
 }
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PromptEndsReply,
 TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
   {
     TRomcasterForm& form = linked(false);
-    MainUnit::ExpectedPrompt() = '#';
+    MainUnit.ExpectedPrompt = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
     EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.received.isEmpty(); }));
     EXPECT_EQ(unit->received(), "AB\r");
@@ -67,34 +67,34 @@ TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
   destroyForms();
   {
     TRomcasterForm& form = linked(true);
-    MainUnit::ExpectedPrompt() = '#';
+    MainUnit.ExpectedPrompt = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
     EXPECT_EQ(unit->received(), "AB\r\r\n");
-    EXPECT_EQ(MainUnit::PromptMinIndex(), 0);
+    EXPECT_EQ(MainUnit.PromptMinIndex, 0);
   }
 }
 
 TEST_F(UnitLink, WithoutALinkNothingIsSentAndThePromptIsNotSeen) {
   TRomcasterForm& form = create();
   form.SetCommandBuffer("VER?");
-  MainUnit::ReplyTimedOut() = 1;
+  MainUnit.ReplyTimedOut = 1;
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);  // nothing changed
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 1);  // nothing changed
   // The prompt exchange tries the Ethernet dialog's address, where nothing listens.
   dialogAtOwnRefusingAddress();
-  MainUnit::EthernetRetried() = 1;
+  MainUnit.EthernetRetried = 1;
   EXPECT_FALSE(form.SendCOMCmd_GetPrompt("\r"));
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Cannot connect to server"});
 }
 
 TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
   TRomcasterForm& form = linked(true);
-  MainUnit::EthernetRetried() = 1;  // the watchdog reports instead of reconnecting
+  MainUnit.EthernetRetried = 1;  // the watchdog reports instead of reconnecting
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
-  MainUnit::ExpectedPrompt() = '>';  // the unit answers "#": no end
+  MainUnit.ExpectedPrompt = '>';  // the unit answers "#": no end
   form.SetCommandBuffer("Q1");
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Timeout error! Connection failure! Please check RS232/Ethernet "
                                                  "connection. Exiting script."});
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
@@ -105,7 +105,7 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
   });
   form.SetCommandBuffer("Q2");
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 0);
   EXPECT_EQ(reply(), "\r\nok\r\n");
 }
 
@@ -115,7 +115,7 @@ TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   form.CommandTimer->setEnabled(true);
   ASSERT_TRUE(pumpUntil([&] { return !form.CommandTimer->enabled(); }));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
   EXPECT_EQ(form.MessageText,
             "Timeout error! Connection failure! Please check RS232/Ethernet connection. Exiting script.");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{form.MessageText});
@@ -124,23 +124,23 @@ TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
 TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
   for (const bool tcp : {false, true}) {
     TRomcasterForm& form = linked(tcp);
-    MainUnit::ExpectedPrompt() = '>';
-    MainUnit::Receiving() = 1;
-    MainUnit::ReplyLength() = 600;
+    MainUnit.ExpectedPrompt = '>';
+    MainUnit.Receiving = 1;
+    MainUnit.ReplyLength = 600;
     unit->say(QByteArray(1500, 'a'));
     ASSERT_TRUE(pumpUntil([&] {
-      return tcp ? MainUnit::ReplyLength() > 0 && form.ClientSocket1->ReceiveLength() == 0
-                 : MainUnit::ReplyLength() > 0 && !form.ApdComPort1->CharReady();
+      return tcp ? MainUnit.ReplyLength > 0 && form.ClientSocket1->ReceiveLength() == 0
+                 : MainUnit.ReplyLength > 0 && !form.ApdComPort1->CharReady();
     }));
-    EXPECT_LT(MainUnit::ReplyLength(), 1000);
-    EXPECT_EQ(MainUnit::ReplyBuffer()[999], '\0');
-    EXPECT_EQ(MainUnit::Receiving(), 1);
+    EXPECT_LT(MainUnit.ReplyLength, 1000);
+    EXPECT_EQ(MainUnit.ReplyBuffer[999], '\0');
+    EXPECT_EQ(MainUnit.Receiving, 1);
     // The port may hand the bytes over in several pieces, each collected in
     // turn. Its data event is raised by hand here, with a count above what
     // waits, which no line produces: the collection must still stay in bounds.
     if (!tcp) form.ApdComPort1TriggerAvail(5000);
-    EXPECT_LT(MainUnit::ReplyLength(), 1000);
-    MainUnit::Receiving() = 0;
+    EXPECT_LT(MainUnit.ReplyLength, 1000);
+    MainUnit.Receiving = 0;
     destroyForms();
   }
 }
@@ -152,10 +152,10 @@ TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNex
     p.answers["BIG"] = std::string(2500, 'x');
     p.answers["Q2"] = "ok";
   });
-  MainUnit::ExpectedPrompt() = '>';
+  MainUnit.ExpectedPrompt = '>';
   form.SetCommandBuffer("BIG");
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 0);
   const QByteArray tail = reply();
   EXPECT_TRUE(tail.endsWith("x\r\n"));
   EXPECT_LT(tail.size(), 1000);
@@ -164,7 +164,7 @@ TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNex
 
   form.SetCommandBuffer("Q2");
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 0);
   EXPECT_EQ(reply(), "\r\nok\r\n");
 }
 
@@ -183,7 +183,7 @@ TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot)
   unit->say("U-Boot ready\r\n");
   ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "U-Boot ready"; }));
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["VER?"] = "V9"; });
-  MainUnit::ExpectedPrompt() = '#';
+  MainUnit.ExpectedPrompt = '#';
   form.SetCommandBuffer("VER?");
   form.SendCmdCollectReply();
   EXPECT_EQ(reply(), "\r\nV9\r\n");
@@ -197,7 +197,7 @@ TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot)
 TEST_F(UnitLink, ALongReplyInOneBatchIsCollectedUpToItsPrompt) {
   TRomcasterForm& form = linked(false);
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["HUGE"] = std::string(3000, 'x'); });
-  MainUnit::ExpectedPrompt() = '#';
+  MainUnit.ExpectedPrompt = '#';
   form.SetCommandBuffer("HUGE");
   // At the first bytes the program is held until the unit has sent the
   // rest, so all of it comes to the port at once.
@@ -208,7 +208,7 @@ TEST_F(UnitLink, ALongReplyInOneBatchIsCollectedUpToItsPrompt) {
     }
   });
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 0);
   EXPECT_TRUE(reply().endsWith("x\r\n"));
   EXPECT_FALSE(form.AdTerminal1->lines().join('\n').contains("xxx"));
 }
@@ -246,10 +246,10 @@ TEST_F(UnitLink, AReplyOfSlowSingleBytesIsCollectedWhole) {
     p.loaderMode = true;
     p.answers["VER?"] = "a>bcdefghij";  // the first ">" stands before position 10: data
   });
-  MainUnit::ExpectedPrompt() = '>';
-  MainUnit::PromptMinIndex() = 10;
+  MainUnit.ExpectedPrompt = '>';
+  MainUnit.PromptMinIndex = 10;
   form.SetCommandBuffer("VER?");
   form.SendCmdCollectReply();
-  EXPECT_EQ(MainUnit::ReplyTimedOut(), 0);
+  EXPECT_EQ(MainUnit.ReplyTimedOut, 0);
   EXPECT_EQ(reply(), "\r\na>bcdefghij\r\n");
 }

@@ -77,7 +77,7 @@ TEST_F(Upload, ChecksumSizeAndCommandLine) {
        "LOAD 0x00FF 300 2ad4 3/22/2005_9:05:06\r"},
   };
   for (const auto& c : cases) {
-    MainUnit::LoadCommand() = c.loadCommand;
+    MainUnit.LoadCommand = c.loadCommand;
     ASSERT_TRUE(prepare(c.content, c.address, c.version));
     RomcasterForm->FormatUploadCommand();
     EXPECT_STREQ(RomcasterForm->CommandBuffer.data(), c.line) << c.name;
@@ -134,7 +134,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
       EXPECT_EQ(p.LoadAddressLabel->text(), "8000");
       EXPECT_TRUE(p.CancelButton->isHidden());
       EXPECT_FALSE(p.CancelButton->isEnabled());
-      EXPECT_EQ(MainUnit::UploadIdle(), 0);
+      EXPECT_EQ(MainUnit.UploadIdle, 0);
       EXPECT_FALSE(form.ConfigMenu->menuAction()->isVisible());
       EXPECT_FALSE(form.Ethernet1->menuAction()->isVisible());
     });
@@ -143,7 +143,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
     EXPECT_EQ(form.BlockCount, c.size / 2000);
     EXPECT_TRUE(ProgressForm->isHidden());
     EXPECT_EQ(bar()->value(), 0);
-    EXPECT_EQ(MainUnit::UploadIdle(), 1);
+    EXPECT_EQ(MainUnit.UploadIdle, 1);
     EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
     EXPECT_TRUE(form.Ethernet1->menuAction()->isVisible());
     EXPECT_EQ(ProgressForm->CancelRequested, 0);
@@ -184,11 +184,11 @@ TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   EXPECT_TRUE(received.mid(start + static_cast<qsizetype>(line.size()) + 1, size) == content);
 
   // The prompt check after the transfer.
-  EXPECT_EQ(MainUnit::ExpectedPrompt(), '>');
-  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
+  EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
+  EXPECT_EQ(MainUnit.PromptTimeoutTicks, 400);
   EXPECT_EQ(form.CommandTimer->interval(), 14000);
-  EXPECT_EQ(MainUnit::VersionReady(), 0);
-  EXPECT_EQ(MainUnit::UploadIdle(), 1);
+  EXPECT_EQ(MainUnit.VersionReady, 0);
+  EXPECT_EQ(MainUnit.UploadIdle, 1);
   EXPECT_EQ(ProgressForm->CancelRequested, 0);
 }
 
@@ -223,7 +223,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
     TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
       sentWhenAsked = bar()->value();
       EXPECT_TRUE(ProgressForm->isVisible());
-      EXPECT_EQ(MainUnit::UploadIdle(), 0);
+      EXPECT_EQ(MainUnit.UploadIdle, 0);
     };
     TestResponder::instance().answerNext(answer);
     runScript("_LF fw.bin\n_LA 8000\n_LV v1\n_LD\n");
@@ -262,7 +262,7 @@ TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{NoPromptAfterUpload});
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
-  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
+  EXPECT_EQ(MainUnit.PromptTimeoutTicks, 400);
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_EQ(unit->uploads()[0].checksum, sum16(pattern(3000)));
 }
@@ -299,7 +299,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, "Error! Communications lost."}));
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
-  EXPECT_EQ(MainUnit::UploadIdle(), 1);
+  EXPECT_EQ(MainUnit.UploadIdle, 1);
   EXPECT_TRUE(ProgressForm->isHidden());
   EXPECT_FALSE(form.ApdComPort1->Open());
   // The unit's record: announced, then cut off.
@@ -315,7 +315,7 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   std::snprintf(form.FileName.data(), form.FileName.size(), "absent.bin");
   ui().UploadButton->click();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening absent.bin.\r"});
-  EXPECT_EQ(MainUnit::UploadIdle(), 1);
+  EXPECT_EQ(MainUnit.UploadIdle, 1);
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_TRUE(ProgressForm->isHidden());
   ASSERT_TRUE(unitQuiet(*unit));
@@ -384,8 +384,8 @@ TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
   ASSERT_TRUE(writeFile("fw.bin", pattern(10)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 0);
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to receive prompt before upload.... Exiting script."});
-  EXPECT_EQ(MainUnit::PromptTimeoutTicks(), 400);
-  EXPECT_EQ(MainUnit::VersionReady(), 1);
+  EXPECT_EQ(MainUnit.PromptTimeoutTicks, 400);
+  EXPECT_EQ(MainUnit.VersionReady, 1);
   ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->lines().size(), 2u);  // two prompt probes, no command line
 }

@@ -13,14 +13,14 @@ namespace {
 
 // The settings as they stand before the file is read.
 void ResetSettings() {
-  MainUnit::IniComPort() = 0;
-  MainUnit::AutoScriptPath().clear();
-  MainUnit::AutomaticMode() = 0;
-  MainUnit::NoComProbe() = 0;
-  MainUnit::LoaderEntryCommand() = "LOADR\r\n";
-  MainUnit::LoadCommand() = "LF";
-  MainUnit::AppPromptChar() = '#';
-  MainUnit::LoaderPromptChar() = '>';
+  MainUnit.IniComPort = 0;
+  MainUnit.AutoScriptPath.clear();
+  MainUnit.AutomaticMode = 0;
+  MainUnit.NoComProbe = 0;
+  MainUnit.LoaderEntryCommand = "LOADR\r\n";
+  MainUnit.LoadCommand = "LF";
+  MainUnit.AppPromptChar = '#';
+  MainUnit.LoaderPromptChar = '>';
 }
 
 void CheckRules(std::string_view value) {
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ResetSettings();
   RomcasterForm->ApplyLoaderDefaults(content);
-  FUZZ_CHECK(MainUnit::AutoScriptPath().size() <= static_cast<size_t>(ScriptPathLength));
-  FUZZ_CHECK(MainUnit::LoaderEntryCommand().size() <= static_cast<size_t>(EntryCommandLength) + 2);
-  FUZZ_CHECK(MainUnit::LoadCommand().size() <= static_cast<size_t>(ShortValueLength));
+  FUZZ_CHECK(MainUnit.AutoScriptPath.size() <= static_cast<size_t>(ScriptPathLength));
+  FUZZ_CHECK(MainUnit.LoaderEntryCommand.size() <= static_cast<size_t>(EntryCommandLength) + 2);
+  FUZZ_CHECK(MainUnit.LoadCommand.size() <= static_cast<size_t>(ShortValueLength));
   return 0;
 }

@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int boxes = responder.boxes;
   QTest::mouseClick(dialog.ConnectButton, Qt::LeftButton);
   const std::vector<FarUnit::Dial> dials = FarUnit::TakeDials();
-  FUZZ_CHECK(ClientSocketUnit::Connecting() == 0);
+  FUZZ_CHECK(ClientSocketUnit.Connecting == 0);
   if (!port) {
     FUZZ_CHECK(dials.empty());
     FUZZ_CHECK(responder.boxes == boxes + 1 &&
@@ -157,6 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(responder.boxes == boxes + 1 && responder.lastText == QStringLiteral("Error! Cannot connect to server"));
     FUZZ_CHECK(ClientSocketForm->isVisible() && dialog.ConnectButton->isEnabled());
   }
-  FUZZ_CHECK(socket.Tag == 0 && MainUnit::EthernetRetried() == 0);
+  FUZZ_CHECK(socket.Tag == 0 && MainUnit.EthernetRetried == 0);
   return 0;
 }

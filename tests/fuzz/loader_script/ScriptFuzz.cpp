@@ -28,21 +28,20 @@ constexpr double ClockSpeed = 1e6;
 
 // What one run may find left by the runs before it, and the defaults.
 void PrepareRun(Fuzz::Input& in) {
-  using namespace MainUnit;
   const uint8_t flags = in.Byte();
-  FileReady() = flags & 1;
-  AddressReady() = (flags >> 1) & 1;
-  VersionReady() = (flags >> 2) & 1;
-  QueryAsked() = (flags >> 3) & 1;
-  QueryConfirmed() = (flags >> 4) & 1;
+  MainUnit.FileReady = flags & 1;
+  MainUnit.AddressReady = (flags >> 1) & 1;
+  MainUnit.VersionReady = (flags >> 2) & 1;
+  MainUnit.QueryAsked = (flags >> 3) & 1;
+  MainUnit.QueryConfirmed = (flags >> 4) & 1;
   const auto reply = in.Take(in.Byte());
-  QueryResponse() = ScriptArguments::WithoutLineEnds(Fuzz::Text(reply));
-  AppPromptChar() = '#';
-  LoaderPromptChar() = '>';
-  ExpectedPrompt() = '>';
-  PromptTimeoutTicks() = 400;
-  PostUploadPauseMs() = 4000;
-  LoadCommand() = "LF";
+  MainUnit.QueryResponse = ScriptArguments::WithoutLineEnds(Fuzz::Text(reply));
+  MainUnit.AppPromptChar = '#';
+  MainUnit.LoaderPromptChar = '>';
+  MainUnit.ExpectedPrompt = '>';
+  MainUnit.PromptTimeoutTicks = 400;
+  MainUnit.PostUploadPauseMs = 4000;
+  MainUnit.LoadCommand = "LF";
   ProgressForm->CancelRequested = 0;
   RomcasterForm->ClearScriptLines(nullptr);
 }
@@ -73,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrepareRun(in);
   RomcasterForm->read_ini(Fuzz::Text(in.Rest()));
   // A matched conditional at the last slot counts on past it, by one for each nested level.
-  FUZZ_CHECK(MainUnit::ScriptLineIndex() >= 0 && MainUnit::ScriptLineIndex() < 300 + ScriptArguments::MaxLineLength);
-  FUZZ_CHECK(MainUnit::QueryResponse().size() < 1000);
-  FUZZ_CHECK(MainUnit::PostUploadPauseMs() > 0 && MainUnit::PostUploadPauseMs() <= 3600 * 1000);
+  FUZZ_CHECK(MainUnit.ScriptLineIndex >= 0 && MainUnit.ScriptLineIndex < 300 + ScriptArguments::MaxLineLength);
+  FUZZ_CHECK(MainUnit.QueryResponse.size() < 1000);
+  FUZZ_CHECK(MainUnit.PostUploadPauseMs > 0 && MainUnit.PostUploadPauseMs <= 3600 * 1000);
   FUZZ_CHECK(std::strlen(RomcasterForm->FileName.data()) < RomcasterForm->FileName.size());
   return 0;
 }
