@@ -32,8 +32,6 @@
 #include "TestResponder.h"
 #include "ui_RomcasterForm.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 class LoaderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
