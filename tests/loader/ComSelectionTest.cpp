@@ -223,7 +223,7 @@ TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsToldOnce) {
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(takeBoxTexts(), std::vector<QString>{c.box});
     EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
-    EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+    EXPECT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
     EXPECT_EQ(MainUnit::ProbingPort(), 0);
     destroyForms();
   }

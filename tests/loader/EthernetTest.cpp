@@ -1,10 +1,10 @@
 // The Ethernet dialog, the menu, the socket's events and the one automatic
 // reconnect, against the emulated unit on loopback TCP.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -115,7 +115,7 @@ class Ethernet : public LinkedFixture {
   // The unit's count of accepted connections once it has reached at least n
   // (the loader's connect completes before the unit's thread accepts).
   int connectionsReaching(int n) {
-    pumpUntil([&] { return unit->connections() >= n; });
+    RunUntil([&] { return unit->connections() >= n; });
     return unit->connections();
   }
 
@@ -492,9 +492,7 @@ void PauseWhileTheUnitCloses(int64_t nominalMs) {
   if (closingUnit && nominalMs == 200 && std::strcmp(RomcasterForm->CommandBuffer.data(), closeAfter) == 0 &&
       closingUnit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.endsWith(closeAfter); })) {
     closingUnit->hangUp();
-    QElapsedTimer clock;
-    clock.start();
-    while (closingUnit->connectionOpen() && clock.elapsed() < 5000) QThread::msleep(1);
+    closingUnit->waitFor([](const emu::LoaderUnitProtocol&) { return !closingUnit->connectionOpen(); });
     closingUnit = nullptr;
   }
   QThread::msleep(static_cast<unsigned long>(Clock::RealMs(nominalMs)));
@@ -580,7 +578,7 @@ TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
   // Hung up once it holds the connection: before its accept there is none to close.
   ASSERT_EQ(connectionsReaching(1), 1);
   unit->hangUp();
-  ASSERT_TRUE(pumpUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
+  ASSERT_TRUE(RunUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
   EXPECT_EQ(status(), Closed);
   EXPECT_FALSE(ui().PickButton->isEnabled());
   EXPECT_TRUE(ui().EnetConnect1->isEnabled());
@@ -721,7 +719,7 @@ TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
   start();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error!! COM port communication failed. Please check RS232 "
                                                  "connection/INI settings. Exiting application"});
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
   ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);

@@ -5,12 +5,10 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "TStatusBar.h"
 #include "TTimer.h"
 #include "TestResponder.h"
+#include "Waits.h"
 #include "ui_RomcasterForm.h"
 
 class LoaderFixture : public ::testing::Test {
@@ -92,23 +91,11 @@ class LoaderFixture : public ::testing::Test {
   Ui::RomcasterForm& ui() { return *RomcasterForm->ui; }
   QString status() { return ui().InfoStatusBar->simpleText(); }
 
-  // Pumps until the condition holds or timeoutMs (real) have passed.
-  static bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-      if (clock.elapsed() > timeoutMs) return false;
-      Application::ProcessMessages();
-      QThread::msleep(1);
-    }
-    return true;
-  }
-
   // The program's output handed to the line and the unit's line quiet since:
   // what the unit has received now is all it gets of what ran so far.
   static bool unitQuiet(EmulatedLoaderUnit& unit) {
     TApdComPort* port = RomcasterForm ? RomcasterForm->ApdComPort1 : nullptr;
-    return pumpUntil([port] { return !port || !port->Open() || port->OutBuffUsed() == 0; }) && unit.waitUntilQuiet();
+    return RunUntil([port] { return !port || !port->Open() || port->OutBuffUsed() == 0; }) && unit.waitUntilQuiet();
   }
 
   // Connects ClientSocket1 to a unit on loopback TCP; false when it did not connect.
@@ -116,7 +103,7 @@ class LoaderFixture : public ::testing::Test {
     RomcasterForm->ClientSocket1->Address = QString::fromLatin1(address);
     RomcasterForm->ClientSocket1->Port = unit.port();
     RomcasterForm->ClientSocket1->Open();
-    const bool connected = pumpUntil([] { return RomcasterForm->ClientSocket1->Active(); });
+    const bool connected = RunUntil([] { return RomcasterForm->ClientSocket1->Active(); });
     EXPECT_TRUE(connected) << "no connection to " << address << " port " << unit.port();
     return connected;
   }

@@ -543,7 +543,7 @@ TEST_P(LostLine, StopsTheRun) {
   EXPECT_EQ(takeBoxTexts(), c.boxes);
   EXPECT_EQ(status(), " ");
   EXPECT_EQ(unit->lines(), c.lines);
-  EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  EXPECT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
   EXPECT_FALSE(form.ClientSocket1->Active());
   EXPECT_EQ(form.SerialLinkLost, 1);
   EXPECT_TRUE(ui().PickButton->isEnabled());
@@ -605,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LossDuringDy, ::testing::Bool(), [](const ::test
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
   TRomcasterForm& form = linked();
   unit->hangUp();
-  ASSERT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  ASSERT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
   EXPECT_EQ(form.SerialLinkLost, 1);
   // The run starts without a port: nothing to send, nothing lost during it.
   EXPECT_EQ(runScript("_SC \"B\"\n"), 1);

@@ -121,7 +121,7 @@ TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   EXPECT_EQ(status(), " ");
   EXPECT_FALSE(ui().ComCheckBox->isEnabled());
   EXPECT_TRUE(takeBoxTexts().empty());
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests.front(), 0);
   EXPECT_TRUE(form.isHidden());
 }
@@ -133,7 +133,7 @@ TEST_F(StartTest, UnattendedWithoutAnsweringPortShowsTheErrorAndEnds) {
             std::vector<QString>{"Error!! COM port communication failed. Please check RS232 connection/INI "
                                  "settings. Exiting application"});
   EXPECT_EQ(status(), "");  // no failure report
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
 }
 
@@ -188,7 +188,7 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
     unit->with(c.unit);
     endRequests.clear();
     start();
-    ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
     EXPECT_EQ(endRequests, std::vector<int>{c.exitCode});
     EXPECT_EQ(takeBoxTexts(), c.boxes);
     destroyForms();
@@ -251,7 +251,7 @@ TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   }
   start();
   if (loss.joinable()) loss.join();
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitLinkLost});
   EXPECT_EQ(takeBoxTexts(), c.boxes);
   EXPECT_FALSE(unit->received().contains("NEXT"));
@@ -479,7 +479,7 @@ TEST_F(StartTest, TheTerminalShowsTheUnitsEchoOnTheChosenBackground) {
   ui().Clear1->trigger();
   ui().BackBlueMenu->trigger();
   QTest::keyClicks(form.AdTerminal1, "ver");
-  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "ver"; }));
+  ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "ver"; }));
   EXPECT_EQ(unit->received().right(3), "ver");
 
   form.AdTerminal1->repaint();
