@@ -92,6 +92,8 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
   MainUnit::EthernetRetried() = 1;  // the watchdog reports instead of reconnecting
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
   MainUnit::ExpectedPrompt() = '>';  // the unit answers "#": no end
+  // Only the watchdog ends this exchange; the unit's answer comes within it.
+  Clock::SetSpeedFactor(TcpSpeed);
   form.SetCommandBuffer("Q1");
   form.SendCmdCollectReply();
   EXPECT_EQ(MainUnit::ReplyTimedOut(), 1);
@@ -112,6 +114,7 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
 TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   TRomcasterForm& form = create();
   // The watchdog runs out on the sped-up clock (15 s in 0.3 s).
+  Clock::SetSpeedFactor(ProgramTimersSpeed);
   form.CommandTimer->setEnabled(true);
   ASSERT_TRUE(RunUntil([&] { return !form.CommandTimer->enabled(); }));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
