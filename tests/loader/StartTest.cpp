@@ -240,9 +240,12 @@ TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   const LossCase& c = GetParam();
   ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
   ASSERT_TRUE(writeScript(c.script + "_SC \"NEXT\"\n"));
+  // Far more than the pseudo-terminal takes in before the unit reads (about
+  // 18 KB): the loader cannot have handed the whole file over by the time
+  // the unit goes away mid-upload.
   QFile file(QStringLiteral("fw.bin"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(10000, 'x'));
+  file.write(QByteArray(60000, 'x'));
   file.close();
   auto unit = EmulatedLoaderUnit::OnCom(1);
   if (c.unit) unit->with(c.unit);

@@ -69,6 +69,8 @@ TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
     TRomcasterForm& form = linked(true);
     MainUnit::ExpectedPrompt() = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
+    // The prompt may come before the unit has read the line end.
+    ASSERT_TRUE(unitQuiet(*unit));
     EXPECT_EQ(unit->received(), "AB\r\r\n");
     EXPECT_EQ(MainUnit::PromptMinIndex(), 0);
   }
