@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -971,10 +970,7 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
   EXPECT_EQ(tcp.lines().front(), "RPRST 1 0\r");
   tcp.die();
 
-  QElapsedTimer waited;
-  waited.start();
-  while (form->PresetSeqApdStatusLight->lit() && waited.elapsed() < 10000) RunLoop(5);
-  EXPECT_FALSE(form->PresetSeqApdStatusLight->lit());
+  EXPECT_TRUE(RunUntil([this] { return !form->PresetSeqApdStatusLight->lit(); }, 10000));
   EXPECT_FALSE(form->PresetSeqTimer->enabled());
   EXPECT_TRUE(form->PresetSequenceActiveBox->isEnabled());
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});

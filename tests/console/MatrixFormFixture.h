@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "Application.h"
@@ -18,9 +17,6 @@
 #include "TApdComPort.h"
 #include "TestResponder.h"
 #include "link/Comportunit.h"
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // Types text into a control as keys that carry each character, whatever
 // keyboard would produce it.

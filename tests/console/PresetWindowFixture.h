@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 
 #include "SwitcherWindowFixture.h"
 
@@ -138,13 +139,13 @@ class PresetWindowTest : public SwitcherWindowTest {
   // Runs the message loop until the unit has received a line starting with
   // prefix, or timeoutMs of real time have passed.
   bool RunUntilUnitGets(const std::string& prefix, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < timeoutMs) {
-      for (const QByteArray& line : Unit().lines())
-        if (line.startsWith(QByteArray::fromStdString(prefix))) return true;
-      RunLoop(2);
-    }
-    return false;
+    const QByteArray start = QByteArray::fromStdString(prefix);
+    return RunUntil(
+        [&] {
+          const auto lines = Unit().lines();
+          return std::any_of(lines.begin(), lines.end(),
+                             [&](const QByteArray& line) { return line.startsWith(start); });
+        },
+        timeoutMs);
   }
 };

@@ -538,9 +538,7 @@ class SequenceLinkLossTest : public SequenceTest {
     Clock::SetSpeedFactor(speed);
     TestResponder::instance().takeBoxes();
     Unit().setFaults(faults);
-    QElapsedTimer waited;
-    waited.start();
-    while (form->PresetSeqApdStatusLight->lit() && waited.elapsed() < 20000) RunLoop(5);
+    RunUntil([this] { return !form->PresetSeqApdStatusLight->lit(); }, 20000);
     return true;
   }
 

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
-#include <QTest>
 
 #include "Displayunit.h"
 #include "Info.h"
@@ -331,7 +330,7 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
     Link.ReplyTimedOut = false;
     Link.ConnectTimedOut = false;
     form->Timer1->setEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer1->enabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !form->Timer1->enabled(); }));
     EXPECT_TRUE(Link.ReplyTimedOut);
     EXPECT_TRUE(Link.ConnectTimedOut);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),

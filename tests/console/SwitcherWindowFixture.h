@@ -6,13 +6,11 @@
 // reading back both the window and that switcher (Unit).
 #include <QByteArray>
 #include <QColor>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Clock.h"
@@ -21,6 +19,7 @@
 #include "LoopbackAddress.h"
 #include "MatrixFormFixture.h"
 #include "TApdComPort.h"
+#include "Waits.h"
 #include "link/Comportunit.h"
 #include "link/Socketunit.h"
 
@@ -79,46 +78,12 @@ class SwitcherWindowTest : public MatrixFormTest {
     });
   }
 
-  // Runs the message loop for ms of real time.
-  static void RunLoop(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-
-  // Runs the message loop for nominalMs of program time, however fast the
-  // clock runs: the window in which a fault would have shown.
-  static void RunForProgramTime(int64_t nominalMs) {
-    const int64_t until = Clock::NowMs() + nominalMs;
-    for (int64_t left = nominalMs; left > 0; left = until - Clock::NowMs())
-      RunLoop(static_cast<int>(Clock::RealMs(left)));
-  }
-
-  // Runs the message loop until done() holds; false when it still does not
-  // after boundMs of real time.
-  template <class F>
-  static bool RunUntil(F done, int boundMs = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-      if (waited.elapsed() > boundMs) return false;
-      RunLoop(1);
-    }
-    return true;
-  }
-
   // Runs action once, from the message loop, as soon as an operation that
   // holds Busy pumps it: as an operator's click during a status read is
   // handled.
   void WhileBusy(std::function<void()> action) {
-    auto* watch = new QTimer(form.get());
-    QObject::connect(watch, &QTimer::timeout, form.get(), [this, watch, action] {
-      if (form->Busy == 0) return;
-      watch->stop();
-      watch->deleteLater();
-      action();
-    });
-    watch->start(0);
+    ::WhileBusy(
+        form.get(), [this] { return form->Busy != 0; }, std::move(action));
   }
 
   static emu::Faults Silent() {

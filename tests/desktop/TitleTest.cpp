@@ -2,30 +2,18 @@
 // windows and of a plain box.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <functional>
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "Waits.h"
 #include "X11Display.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    Application::ProcessMessages();
-    QThread::msleep(20);
-  }
-  return true;
-}
 
 // Starts the program's test build in a folder of its own and gives the
 // titles of its windows once its main window is mapped.
@@ -37,10 +25,12 @@ QStringList TitlesOfProgram(const char* program) {
   process.start(QString::fromLocal8Bit(program), {});
   EXPECT_TRUE(process.waitForStarted(10000));
   QStringList titles;
-  EXPECT_TRUE(WaitFor([&] {
-    titles = MappedWindowTitles();
-    return !titles.isEmpty() || process.state() == QProcess::NotRunning;
-  }));
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        titles = MappedWindowTitles();
+        return !titles.isEmpty() || process.state() == QProcess::NotRunning;
+      },
+      20000));
   EXPECT_EQ(process.state(), QProcess::Running);
   process.kill();
   process.waitForFinished(10000);
@@ -55,10 +45,12 @@ QString TitleOfBox(const std::function<void()>& show) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_TRUE(box);
     const auto window = static_cast<uint32_t>(box->winId());
-    EXPECT_TRUE(WaitFor([&] {
-      title = WindowManagerTitle(window);
-      return !title.isEmpty();
-    }));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          title = WindowManagerTitle(window);
+          return !title.isEmpty();
+        },
+        20000));
     box->reject();
   });
   show();

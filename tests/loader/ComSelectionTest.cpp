@@ -36,6 +36,7 @@ TEST_F(ComSelection, NoPortAtAllStopsTheSearchAtCom1WithoutAMessage) {
 }
 
 TEST_F(ComSelection, ASilentCom1AndAMissingCom2EndTheSearchWithCom1Open) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
   auto unit = silentUnit(1);
   TRomcasterForm& form = create();
   ui().SearchAllMenu->trigger();
@@ -57,6 +58,7 @@ TEST_F(ComSelection, APortHeldElsewhereIsNotedAndTheSearchGoesOnToTheLoaderPromp
   auto unit = EmulatedLoaderUnit::OnCom(2);
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   TRomcasterForm& form = create();
+  unansweredWaitsRunFast({0});  // COM2's for the normal prompt, which its unit in loader mode never sends
 
   ui().SearchAllMenu->trigger();
   EXPECT_TRUE(ui().PickButton->isEnabled());
@@ -75,7 +77,7 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   for (int n = 1; n <= 11; ++n) units.push_back(silentUnit(n));
   TRomcasterForm& form = create();
   // No port answers, so the twenty prompt waits may run faster than the rest.
-  Clock::SetSpeedFactor(200);
+  Clock::SetSpeedFactor(4 * ProgramTimersSpeed);
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
   for (int n = 0; n < 10; ++n) EXPECT_EQ(units[static_cast<size_t>(n)]->lines().size(), 2u) << "COM" << n + 1;
@@ -121,6 +123,7 @@ TEST_F(ComSelection, AComItemThatAnswersClearsTheTerminalAndEnablesTheButtons) {
 }
 
 TEST_F(ComSelection, AComItemForASilentPortReportsYetEnablesTheButtons) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
   auto unit = silentUnit(5);
   TRomcasterForm& form = create();
   form.disable_btns();
@@ -223,7 +226,7 @@ TEST_F(ComSelection, APortThatGoesAwayDuringTheProbeIsToldOnce) {
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(takeBoxTexts(), std::vector<QString>{c.box});
     EXPECT_EQ(unit->lines().size(), 1u);  // no second probe on a lost line
-    EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+    EXPECT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
     EXPECT_EQ(MainUnit.ProbingPort, 0);
     destroyForms();
   }

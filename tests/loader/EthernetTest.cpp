@@ -1,10 +1,10 @@
 // The Ethernet dialog, the menu, the socket's events and the one automatic
 // reconnect, against the emulated unit on loopback TCP.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -114,7 +114,7 @@ class Ethernet : public LinkedFixture {
   // The unit's count of accepted connections once it has reached at least n
   // (the loader's connect completes before the unit's thread accepts).
   int connectionsReaching(int n) {
-    pumpUntil([&] { return unit->connections() >= n; });
+    RunUntil([&] { return unit->connections() >= n; });
     return unit->connections();
   }
 
@@ -149,6 +149,20 @@ class Ethernet : public LinkedFixture {
     return true;
   }
 
+  // From now on the program's own connects (the dialog's, the watchdog's
+  // reconnect) run at RealTimeSpeed, which their 7.5 s wait for the kernel
+  // needs, and the rest of the test at `between`: from the connect or the
+  // failure that ends each connect on.
+  void connectsAtRealTimeSpeed(double between) {
+    speedBetweenConnects = between;
+    Clock::SetSpeedFactor(between);
+    if (std::exchange(pacingConnects, true)) return;
+    QObject::connect(&socket(), &TClientSocket::Connecting, [] { Clock::SetSpeedFactor(RealTimeSpeed); });
+    const auto resume = [this] { Clock::SetSpeedFactor(speedBetweenConnects); };
+    QObject::connect(&socket(), &TClientSocket::Connect, resume);
+    QObject::connect(&socket(), &TClientSocket::Error, resume);
+  }
+
   // Counts the socket's error events.
   void countErrors() {
     QObject::connect(&socket(), &TClientSocket::Error, [this](TClientSocket*, int, int&) { ++errors; });
@@ -156,6 +170,8 @@ class Ethernet : public LinkedFixture {
 
   QStringList statuses;
   int errors = 0;
+  double speedBetweenConnects = RealTimeSpeed;
+  bool pacingConnects = false;
 };
 
 TEST_F(Ethernet, TheDialogStartsAsDesigned) {
@@ -249,6 +265,9 @@ TEST_F(Ethernet, APortFieldThatIsNoPortStartsNothing) {
 // IPv6 either, and fail as an address that cannot be reached.
 TEST_F(Ethernet, TheAddressIsDialledAsItsFieldsShowItInDecimal) {
   startEthernetOnly();
+  // The fields that make no address fail through the message loop, and the
+  // dialog's wait then runs out on the program's clock alone.
+  connectsAtRealTimeSpeed(ProgramTimersSpeed);
   int connects = 0;
   QObject::connect(&socket(), &TClientSocket::Connecting, [&connects] { ++connects; });
   ui().EnetConnect1->trigger();
@@ -344,9 +363,8 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
   TRomcasterForm& form = startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
-  // The refusal comes back in real time; the connect wait must last long
-  // enough in real time for it on a loaded machine.
-  Clock::SetSpeedFactor(5);
+  // Once the refusal has come, the connect wait runs out on the program's clock alone.
+  connectsAtRealTimeSpeed(ProgramTimersSpeed);
   struct {
     bool closed = true, fieldsEnabled = true, hourglass = false, promptSeen = true;
     int tag = 0, connectingAfterNested = 0;
@@ -393,9 +411,6 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
   startEthernetOnly();
   countErrors();
   unit->setRefusing(true);
-  // The refusal at the unit's own address comes back in real time; the
-  // connect wait must last long enough in real time for it on a loaded machine.
-  Clock::SetSpeedFactor(5);
   const QStringList refusing = QString::fromStdString(ownAddress.address()).split('.');
   // Address parts that are no address fail like a refusal, without a lookup.
   for (const QStringList& parts : {refusing, QStringList{"127", "0", "0", "300"}, QStringList{"127", "a", "0", "1"},
@@ -426,6 +441,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   ASSERT_TRUE(socket().Active());
   form.AdTerminal1->WriteString("kept");
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });  // accepts and never answers
+  connectsAtRealTimeSpeed(ProgramTimersSpeed);
   statuses.clear();
   bool buttonsAfterReconnect = true;
   QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
@@ -439,6 +455,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   // The first expiry reconnects with the dialog's fields and sends the text
   // again without a line end; the second one reports.
   EXPECT_EQ(connectionsReaching(2), 2);
+  ASSERT_TRUE(unitQuiet(*unit));
   const QByteArray received = unit->received();
   EXPECT_TRUE(received.startsWith("VER?\r\nVER?V2?\r\n")) << received.toStdString();
   EXPECT_EQ(statuses.mid(1, 3), (QStringList{Closed, Attempting, Connected}));
@@ -462,6 +479,7 @@ TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
+  connectsAtRealTimeSpeed(ProgramTimersSpeed);
   ASSERT_TRUE(writeFile("tc.sld", "_TC \"^M\"\n_SC \"NEXT\"\n"));
   TestResponder::instance().fileNext(QDir::current().filePath("tc.sld"));
   ui().PickButton->click();
@@ -489,9 +507,7 @@ void PauseWhileTheUnitCloses(int64_t nominalMs) {
   if (closingUnit && nominalMs == 200 && std::strcmp(RomcasterForm->CommandBuffer.data(), closeAfter) == 0 &&
       closingUnit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.endsWith(closeAfter); })) {
     closingUnit->hangUp();
-    QElapsedTimer clock;
-    clock.start();
-    while (closingUnit->connectionOpen() && clock.elapsed() < 5000) QThread::msleep(1);
+    closingUnit->waitFor([](const emu::LoaderUnitProtocol&) { return !closingUnit->connectionOpen(); });
     closingUnit = nullptr;
   }
   QThread::msleep(static_cast<unsigned long>(Clock::RealMs(nominalMs)));
@@ -577,7 +593,7 @@ TEST_F(Ethernet, AUnitThatClosesWhileIdleShowsTheLinkDownAtOnce) {
   // Hung up once it holds the connection: before its accept there is none to close.
   ASSERT_EQ(connectionsReaching(1), 1);
   unit->hangUp();
-  ASSERT_TRUE(pumpUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
+  ASSERT_TRUE(RunUntil([&] { return !ui().EthernetCheckBox->isChecked(); }));
   EXPECT_EQ(status(), Closed);
   EXPECT_FALSE(ui().PickButton->isEnabled());
   EXPECT_TRUE(ui().EnetConnect1->isEnabled());
@@ -589,6 +605,7 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
+  connectsAtRealTimeSpeed(TcpSpeed);
   const QByteArray content = firmware(9001);
   ASSERT_TRUE(writeFile("fw.bin", content));
   ASSERT_TRUE(writeFile("flash.sld", "_SC \"LOADR\"\n_TC \"^M\"\n_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n"));
@@ -618,7 +635,9 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   const QByteArray content = firmware(200000);
   ASSERT_TRUE(writeFile("fw.bin", content));
   ASSERT_TRUE(writeFile("flash.sld", "_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n_SC \"AFTER\"\n"));
-  std::thread kill = killMidUpload(40000);
+  // Killed two blocks in: the 98 blocks after it take 6 s on the program's
+  // clock, 2 s of real time, in which the loss must reach the loader.
+  std::thread kill = killMidUpload(4000);
   pickScript("flash.sld");
   kill.join();
   EXPECT_EQ(takeBoxTexts(), CutUpload);
@@ -636,6 +655,7 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   ui().PickButton->click();
   EXPECT_TRUE(TestResponder::instance().takeFileRequests().empty());
   // A connect while the unit is down fails and leaves it so.
+  connectsAtRealTimeSpeed(TcpSpeed);
   connectThroughTheDialog();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
   EXPECT_FALSE(ui().PickButton->isEnabled());
@@ -660,8 +680,6 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
 // connect starts afresh: the script button comes on, and the script runs
 // again to its end.
 TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
-  // A connect or an answer of the unit has more than 1.5 s of real time.
-  Clock::SetSpeedFactor(5);
   TRomcasterForm& form = startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
@@ -671,15 +689,18 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
     p.loaderMode = true;
     p.silent = true;
   });
-  Clock::SetSpeedFactor(50);
+  Clock::SetSpeedFactor(ProgramTimersSpeed);
   bool reconnecting = false;
   QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
     if (t != Closed || std::exchange(reconnecting, true)) return;
-    Clock::SetSpeedFactor(5);
+    Clock::SetSpeedFactor(RealTimeSpeed);
     unit->with([](emu::LoaderUnitProtocol& p) { p.silent = false; });
   });
-  ASSERT_TRUE(writeFile("fw.bin", firmware(10000)));
+  const QByteArray content = firmware(200000);
+  ASSERT_TRUE(writeFile("fw.bin", content));
   ASSERT_TRUE(writeFile("flash.sld", "_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n"));
+  // Killed one block in: the 99 blocks after it take 6 s on the program's
+  // clock, 2 s of real time, in which the loss must reach the loader.
   std::thread kill = killMidUpload(2000);
   pickScript("flash.sld");
   kill.join();
@@ -699,12 +720,13 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
   EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
   EXPECT_TRUE(ui().PickButton->isEnabled());
   EXPECT_EQ(MainUnit.EthernetRetried, 0);
+  Clock::SetSpeedFactor(TcpSpeed);
   pickScript("flash.sld");
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
   EXPECT_EQ(status(), Success);
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_TRUE(unit->uploads()[0].complete());
-  EXPECT_EQ(unit->uploads()[0].checksum, sum16(firmware(10000)));
+  EXPECT_EQ(unit->uploads()[0].checksum, sum16(content));
   EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
 }
 
@@ -718,7 +740,7 @@ TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
   start();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error!! COM port communication failed. Please check RS232 "
                                                  "connection/INI settings. Exiting application"});
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
   ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->connections(), 0);

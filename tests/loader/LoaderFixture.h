@@ -1,18 +1,27 @@
 #pragma once
 // Builds the loader's four windows in a working directory of the test's own,
 // with a sped-up clock and the process end recorded instead of carried out.
+//
+// How fast the clock runs. Every test starts at RealTimeSpeed: each bound that
+// the emulated unit or the kernel must beat (a prompt, a reply, a connect or
+// its refusal, a block taken in) then lasts 2 s of real time or more, the
+// shortest of them, the serial reply wait of 6 s, 2 s. Over TCP, linked by
+// the test and not by the program's own connect, the shortest is the
+// watchdog of an upload (14 s): TcpSpeed. Where only the program's own timers
+// run (no unit, a silent one, a wait or a watchdog meant to run out), a test
+// chooses ProgramTimersSpeed.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -30,18 +39,21 @@
 #include "TStatusBar.h"
 #include "TTimer.h"
 #include "TestResponder.h"
+#include "Waits.h"
 #include "ui_RomcasterForm.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class LoaderFixture : public ::testing::Test {
  protected:
+  static constexpr double RealTimeSpeed = SpeedKeeping(6000);
+  static constexpr double TcpSpeed = SpeedKeeping(14000);
+  // A silent port's two probe waits (13.75 s) pass in about 0.3 s.
+  static constexpr double ProgramTimersSpeed = 50;
+
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     previousDir = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    // A silent port's two probe waits (13.75 s) pass in about 0.3 s.
-    Clock::SetSpeedFactor(50);
+    Clock::SetSpeedFactor(RealTimeSpeed);
     Application::SetTitle(QStringLiteral("Romcaster"));
     // What the platform holds for the whole process, as at program start.
     Application::ArrowCursor();
@@ -91,26 +103,27 @@ class LoaderFixture : public ::testing::Test {
     return form;
   }
 
+  // The prompt waits on the serial port that nobody answers, numbered from 0
+  // in the order they start, run at ProgramTimersSpeed; the others, which the
+  // unit answers, at RealTimeSpeed. What runs between two waits keeps the
+  // speed of the wait before it.
+  static void unansweredWaitsRunFast(std::vector<int> unanswered) {
+    auto started = std::make_shared<int>(0);
+    QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnWaitStart, RomcasterForm,
+                     [started, unanswered = std::move(unanswered)](int) {
+                       const bool nobody = std::count(unanswered.begin(), unanswered.end(), (*started)++) > 0;
+                       Clock::SetSpeedFactor(nobody ? ProgramTimersSpeed : RealTimeSpeed);
+                     });
+  }
+
   Ui::RomcasterForm& ui() { return *RomcasterForm->ui; }
   QString status() { return ui().InfoStatusBar->simpleText(); }
-
-  // Pumps until the condition holds or timeoutMs (real) have passed.
-  static bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-      if (clock.elapsed() > timeoutMs) return false;
-      Application::ProcessMessages();
-      QThread::msleep(1);
-    }
-    return true;
-  }
 
   // The program's output handed to the line and the unit's line quiet since:
   // what the unit has received now is all it gets of what ran so far.
   static bool unitQuiet(EmulatedLoaderUnit& unit) {
     TApdComPort* port = RomcasterForm ? RomcasterForm->ApdComPort1 : nullptr;
-    return pumpUntil([port] { return !port || !port->Open() || port->OutBuffUsed() == 0; }) && unit.waitUntilQuiet();
+    return RunUntil([port] { return !port || !port->Open() || port->OutBuffUsed() == 0; }) && unit.waitUntilQuiet();
   }
 
   // Connects ClientSocket1 to a unit on loopback TCP; false when it did not connect.
@@ -118,7 +131,7 @@ class LoaderFixture : public ::testing::Test {
     RomcasterForm->ClientSocket1->Address = QString::fromLatin1(address);
     RomcasterForm->ClientSocket1->Port = unit.port();
     RomcasterForm->ClientSocket1->Open();
-    const bool connected = pumpUntil([] { return RomcasterForm->ClientSocket1->Active(); });
+    const bool connected = RunUntil([] { return RomcasterForm->ClientSocket1->Active(); });
     EXPECT_TRUE(connected) << "no connection to " << address << " port " << unit.port();
     return connected;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EmulatedLoaderUnit.h"
+#include "Waits.h"
 
 namespace {
 
@@ -30,15 +31,15 @@ const QByteArray UnattendedOnCom1 =
 // Runs Romcaster in dir until it ends with exitCode, its boxes answered and
 // written to stderr; gives what it wrote there.
 QString runRomcaster(const QTemporaryDir& dir, int exitCode) {
-  // Ten times as fast: the run's pauses take a tenth, and its shortest
-  // prompt wait (7 s) still lasts longer than any transfer here takes.
-  constexpr const char* Speed = "10";
+  // As fast as keeps the runs' shortest bound that the unit must beat, a
+  // prompt wait of 125 ticks (6.875 s), 2 s long in real time.
+  const QString speed = QString::number(SpeedKeeping(125 * 55));
   QProcess program;
   program.setWorkingDirectory(dir.path());
   // The test environment maps every COM port to an absent device unless a test mapped it.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("TEST_BUILD_SPEED_FACTOR", Speed);
+  env.insert("TEST_BUILD_SPEED_FACTOR", speed);
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(ROMCASTER_PROGRAM), {});
   EXPECT_TRUE(program.waitForStarted(10000));

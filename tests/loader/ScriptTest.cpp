@@ -46,6 +46,7 @@ class ScriptRun : public LinkedFixture, public ::testing::WithParamInterface<Scr
 
 TEST_P(ScriptRun, SendsWhatTheScriptSays) {
   const ScriptCase& c = GetParam();
+  if (c.silent) Clock::SetSpeedFactor(ProgramTimersSpeed);
   linked();
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
@@ -200,8 +201,8 @@ TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
     p.loaderMode = true;
     p.answers["VER?"] = "OK";
   });
-  // The reply wait lasts 2 s of real time, in which the reply comes.
-  Clock::SetSpeedFactor(3);
+  // Its reply wait runs out; at RealTimeSpeed it lasts 2 s of real time, in
+  // which the reply comes.
   EXPECT_EQ(runScript("_QC \"VER?\"\n_CE \"OK>\" _SC \"KEPT\"\n"), 1);
   EXPECT_EQ(MainUnit.QueryResponse, "OK>");
   EXPECT_TRUE(takeBoxTexts().empty());
@@ -293,6 +294,7 @@ TEST_F(Script, TheFileDateBecomesTheVersionText) {
 }
 
 TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
   create();
   MainUnit.QueryResponse = "ok";
   QByteArray script;
@@ -313,6 +315,8 @@ TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
 }
 
 TEST_F(Script, FourHundredLinesRunTheFirstThreeHundred) {
+  // Nothing waits for the unit: only the program's pauses between the lines run.
+  Clock::SetSpeedFactor(ProgramTimersSpeed);
   linked();
   QByteArray script;
   for (int i = 0; i < 400; ++i) script += "_SC \"" + QByteArray::number(i) + "\"\n";
@@ -387,6 +391,7 @@ struct LoaderModeCase {
   int result;
   std::vector<QString> boxes;
   bool entrySent;
+  std::vector<int> unansweredWaits;  // the prompt waits that nobody answers
 };
 
 void PrintTo(const LoaderModeCase& c, std::ostream* os) { *os << c.name; }
@@ -396,6 +401,7 @@ class LoaderMode : public LinkedFixture, public ::testing::WithParamInterface<Lo
 TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
   const LoaderModeCase& c = GetParam();
   linked();
+  unansweredWaitsRunFast(c.unansweredWaits);
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = c.loaderMode;
     p.silent = c.silent;
@@ -416,21 +422,30 @@ TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderMode,
-    ::testing::Values(
-        LoaderModeCase{"AlreadyInLoaderMode", true, false, "LOADR", 1, {}, false},
-        LoaderModeCase{"EnteredWithTheEntryCommand", false, false, "LOADR", 1, {}, true},
-        LoaderModeCase{"AnswersOnlyTheNormalPrompt",
-                       false,
-                       false,
-                       "NEVER",
-                       0,
-                       {"Error! Unit not in Loader Mode! Exiting script"},
-                       true},
-        LoaderModeCase{
-            "Silent", false, true, "LOADR", 0, {"Error! Unable to get response from unit(_TC)! Exiting script"}, true}),
+    ::testing::Values(LoaderModeCase{"AlreadyInLoaderMode", true, false, "LOADR", 1, {}, false, {}},
+                      // The unit answers the first probe with its normal prompt.
+                      LoaderModeCase{"EnteredWithTheEntryCommand", false, false, "LOADR", 1, {}, true, {0}},
+                      // Only the last probe, for the normal prompt, is answered.
+                      LoaderModeCase{"AnswersOnlyTheNormalPrompt",
+                                     false,
+                                     false,
+                                     "NEVER",
+                                     0,
+                                     {"Error! Unit not in Loader Mode! Exiting script"},
+                                     true,
+                                     {0, 1, 2, 3}},
+                      LoaderModeCase{"Silent",
+                                     false,
+                                     true,
+                                     "LOADR",
+                                     0,
+                                     {"Error! Unable to get response from unit(_TC)! Exiting script"},
+                                     true,
+                                     {0, 1, 2, 3, 4}}),
     [](const ::testing::TestParamInfo<LoaderModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.QueryResponse = "ok";
@@ -475,6 +490,7 @@ TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
 
 TEST_F(Script, WpTakesWhicheverPromptAnswers) {
   linked();
+  unansweredWaitsRunFast({0});
   // The unit is in its normal mode while the loader prompt is expected.
   EXPECT_EQ(runScript("_WP\n"), 1);
   EXPECT_EQ(MainUnit.ExpectedPrompt, '#');
@@ -482,6 +498,7 @@ TEST_F(Script, WpTakesWhicheverPromptAnswers) {
 }
 
 TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
@@ -492,6 +509,7 @@ TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
 }
 
 TEST_F(Script, WpEndsWhenTheRunIsStopped) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
@@ -543,7 +561,7 @@ TEST_P(LostLine, StopsTheRun) {
   EXPECT_EQ(takeBoxTexts(), c.boxes);
   EXPECT_EQ(status(), " ");
   EXPECT_EQ(unit->lines(), c.lines);
-  EXPECT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  EXPECT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
   EXPECT_FALSE(form.ClientSocket1->Active());
   EXPECT_EQ(form.SerialLinkLost, 1);
   EXPECT_TRUE(ui().PickButton->isEnabled());
@@ -572,8 +590,9 @@ INSTANTIATE_TEST_SUITE_P(
 class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<bool> {};
 
 // A pause of the script is ended by a link lost during it: the run stops and
-// says so at once, not when the pause would have ended.
-TEST_P(LossDuringDy, IsToldWithinASecond) {
+// says so at once (the loss reaches it in real time, within RealTimeBoundMs),
+// not when the pause would have ended, some 21 s later.
+TEST_P(LossDuringDy, IsToldAtOnce) {
   linked(GetParam());
   // On the real clock _DY 5000 lasts 22.5 s; the unit goes away about a second into it.
   Clock::SetSpeedFactor(1);
@@ -594,7 +613,7 @@ TEST_P(LossDuringDy, IsToldWithinASecond) {
   loss.join();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Exiting script", Lost}));
   ASSERT_TRUE(told.has_value());
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*told).count(), 1000);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*told).count(), RealTimeBoundMs);
   EXPECT_EQ(unit->lines(), std::vector<std::string>{"A"});
 }
 
@@ -605,7 +624,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LossDuringDy, ::testing::Bool(), [](const ::test
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
   TRomcasterForm& form = linked();
   unit->hangUp();
-  ASSERT_TRUE(pumpUntil([&] { return !form.ApdComPort1->Open(); }));
+  ASSERT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
   EXPECT_EQ(form.SerialLinkLost, 1);
   // The run starts without a port: nothing to send, nothing lost during it.
   EXPECT_EQ(runScript("_SC \"B\"\n"), 1);

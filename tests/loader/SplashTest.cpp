@@ -51,6 +51,11 @@ void PrintTo(const BrandCase& c, std::ostream* os) { *os << c.name; }
 
 class Splash : public LoaderFixture {
  protected:
+  // No unit answers here: the pictures' time on screen passes fast.
+  void SetUp() override {
+    LoaderFixture::SetUp();
+    Clock::SetSpeedFactor(ProgramTimersSpeed);
+  }
   void TearDown() override {
     TSplashForm::ZLBPictureFile = TSplashForm::DefaultZLBPicture;
     LoaderFixture::TearDown();
@@ -109,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Splash, TheMakersPictureStaysUpDuringTheComProbeAndAClickHidesIt) {
+  Clock::SetSpeedFactor(RealTimeSpeed);  // the unit answers the probe
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(unit->ok());
   ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=0"))));

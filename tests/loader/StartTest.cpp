@@ -89,7 +89,9 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   auto configured = EmulatedLoaderUnit::OnCom(3);
   configured->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeDefaults("Port=COM3\nBaud=38400\n"));
-  TRomcasterForm& form = start();
+  TRomcasterForm& form = create();
+  unansweredWaitsRunFast({0});  // the normal prompt, which a unit in its loader mode never sends
+  form.show();
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(ui().ComNumberLabel->text(), "3");
   EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
@@ -103,7 +105,9 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
   auto silent = EmulatedLoaderUnit::OnCom(4);
   silent->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   ASSERT_TRUE(writeDefaults("Port=4\nBaud=38400\n"));
-  TRomcasterForm& form = start();
+  TRomcasterForm& form = create();
+  unansweredWaitsRunFast({0, 1});  // the silent port's two
+  form.show();
   EXPECT_EQ(silent->lines().size(), 2u);
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
   EXPECT_EQ(form.LastGoodComPort, 1);
@@ -121,7 +125,7 @@ TEST_F(StartTest, UnattendedWithAnAnsweringPortRunsTheScriptAndEnds) {
   EXPECT_EQ(status(), " ");
   EXPECT_FALSE(ui().ComCheckBox->isEnabled());
   EXPECT_TRUE(takeBoxTexts().empty());
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests.front(), 0);
   EXPECT_TRUE(form.isHidden());
 }
@@ -133,7 +137,7 @@ TEST_F(StartTest, UnattendedWithoutAnsweringPortShowsTheErrorAndEnds) {
             std::vector<QString>{"Error!! COM port communication failed. Please check RS232 connection/INI "
                                  "settings. Exiting application"});
   EXPECT_EQ(status(), "");  // no failure report
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitNoComPort});
 }
 
@@ -143,6 +147,7 @@ struct UnattendedCase {
   std::function<void(emu::LoaderUnitProtocol&)> unit;
   std::vector<QString> boxes;
   int exitCode;
+  std::vector<int> unansweredWaits = {};  // the prompt waits that nobody answers
 };
 
 // The calling process learns how the run ended; the boxes are those of an
@@ -157,13 +162,15 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
        "_TC \"^M\"\n_SC \"NEXT\"\n",
        [](emu::LoaderUnitProtocol& p) { p.entryCommand = "NEVER"; },
        {"Error! Unit not in Loader Mode! Exiting script"},
-       ExitScriptFailed},
+       ExitScriptFailed,
+       {1, 2, 3, 4}},    // _TC's four for the loader prompt
       {"AnUploadFails",  // the file sent is shorter than the one announced
        "_LF fw.bin\n_LA 8000\n_LF short.bin\n_LV V1\n_LD\n",
        [](emu::LoaderUnitProtocol& p) { p.loaderMode = true; },
        {"Upload cancelled/incomplete!!! Upload for short.bin section was incomplete.",
         "Error! Unable to receive prompt after upload. Upload unsuccessful. Exiting script."},
-       ExitScriptFailed},
+       ExitScriptFailed,
+       {0, 3, 4, 5}},  // the start's for the normal prompt; the check's after the cut upload
       // The port fails during the start's probe: there is no port to run on,
       // and the start says so once.
       {"TheUnitGoesAwayDuringTheProbe",
@@ -187,8 +194,11 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
     auto unit = EmulatedLoaderUnit::OnCom(1);
     unit->with(c.unit);
     endRequests.clear();
-    start();
-    ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+    Clock::SetSpeedFactor(RealTimeSpeed);
+    create();
+    unansweredWaitsRunFast(c.unansweredWaits);
+    RomcasterForm->show();
+    ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
     EXPECT_EQ(endRequests, std::vector<int>{c.exitCode});
     EXPECT_EQ(takeBoxTexts(), c.boxes);
     destroyForms();
@@ -228,15 +238,14 @@ class UnattendedLoss : public StartTest, public ::testing::WithParamInterface<Lo
 // (or "Exiting script"), one box says why, and the run ends with 3.
 TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   const LossCase& c = GetParam();
-  // Each of the unit's answers has more than 2 s (real time) to come.
-  Clock::SetSpeedFactor(3);
   ASSERT_TRUE(writeDefaults("Port=1\nBaud=38400\nc=\nd=\ne=\nScript=auto.sld\ng=\nMode=AUTOMATIC\n"));
   ASSERT_TRUE(writeScript(c.script + "_SC \"NEXT\"\n"));
+  // Far more than the pseudo-terminal takes in before the unit reads (about
+  // 18 KB): the loader cannot have handed the whole file over by the time
+  // the unit goes away mid-upload.
   QFile file(QStringLiteral("fw.bin"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  // More than the line and the kernel can hold, so a unit gone mid-upload
-  // leaves data unsent however late the program learns of it.
-  file.write(QByteArray(200000, 'x'));
+  file.write(QByteArray(60000, 'x'));
   file.close();
   auto unit = EmulatedLoaderUnit::OnCom(1);
   if (c.unit) unit->with(c.unit);
@@ -253,7 +262,7 @@ TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   }
   start();
   if (loss.joinable()) loss.join();
-  ASSERT_TRUE(pumpUntil([&] { return !endRequests.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitLinkLost});
   EXPECT_EQ(takeBoxTexts(), c.boxes);
   EXPECT_FALSE(unit->received().contains("NEXT"));
@@ -307,6 +316,7 @@ TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
 }
 
 TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
   const std::vector<QByteArray> files = {
       QByteArray(2 << 20, '\0'),  // a large binary file without line end
       [] {
@@ -481,7 +491,7 @@ TEST_F(StartTest, TheTerminalShowsTheUnitsEchoOnTheChosenBackground) {
   ui().Clear1->trigger();
   ui().BackBlueMenu->trigger();
   QTest::keyClicks(form.AdTerminal1, "ver");
-  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "ver"; }));
+  ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "ver"; }));
   EXPECT_EQ(unit->received().right(3), "ver");
 
   form.AdTerminal1->repaint();

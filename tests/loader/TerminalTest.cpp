@@ -120,7 +120,7 @@ TEST_F(TerminalLinked, TheTerminalShowsTheSameScreenHoweverTheUnitsBytesAreSplit
     const auto say = [&](const QByteArray& bytes) {
       const int before = reads;
       unit->say(bytes);
-      ASSERT_TRUE(pumpUntil([&] { return reads > before; }));
+      ASSERT_TRUE(RunUntil([&] { return reads > before; }));
     };
     const auto screen = [&terminal] { return terminal.lines().join('\n').trimmed().toStdString(); };
     const auto escaped = [](QByteArray bytes) {
@@ -133,7 +133,7 @@ TEST_F(TerminalLinked, TheTerminalShowsTheSameScreenHoweverTheUnitsBytesAreSplit
         say(c.bytes.left(at));
         if (at < c.bytes.size()) say(c.bytes.mid(at));
         unit->say("|");
-        ASSERT_TRUE(pumpUntil([&] { return screen().find('|') != std::string::npos; }));
+        ASSERT_TRUE(RunUntil([&] { return screen().find('|') != std::string::npos; }));
         EXPECT_EQ(screen(), tcp ? c.tcp : c.serial);
       }
     }

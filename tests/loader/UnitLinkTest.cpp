@@ -69,6 +69,8 @@ TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
     TRomcasterForm& form = linked(true);
     MainUnit.ExpectedPrompt = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
+    // The prompt may come before the unit has read the line end.
+    ASSERT_TRUE(unitQuiet(*unit));
     EXPECT_EQ(unit->received(), "AB\r\r\n");
     EXPECT_EQ(MainUnit.PromptMinIndex, 0);
   }
@@ -92,6 +94,8 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
   MainUnit.EthernetRetried = 1;  // the watchdog reports instead of reconnecting
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
   MainUnit.ExpectedPrompt = '>';  // the unit answers "#": no end
+  // Only the watchdog ends this exchange; the unit's answer comes within it.
+  Clock::SetSpeedFactor(TcpSpeed);
   form.SetCommandBuffer("Q1");
   form.SendCmdCollectReply();
   EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
@@ -112,8 +116,9 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
 TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   TRomcasterForm& form = create();
   // The watchdog runs out on the sped-up clock (15 s in 0.3 s).
+  Clock::SetSpeedFactor(ProgramTimersSpeed);
   form.CommandTimer->setEnabled(true);
-  ASSERT_TRUE(pumpUntil([&] { return !form.CommandTimer->enabled(); }));
+  ASSERT_TRUE(RunUntil([&] { return !form.CommandTimer->enabled(); }));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
   EXPECT_EQ(form.MessageText,
@@ -128,7 +133,7 @@ TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
     MainUnit.Receiving = 1;
     MainUnit.ReplyLength = 600;
     unit->say(QByteArray(1500, 'a'));
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(RunUntil([&] {
       return tcp ? MainUnit.ReplyLength > 0 && form.ClientSocket1->ReceiveLength() == 0
                  : MainUnit.ReplyLength > 0 && !form.ApdComPort1->CharReady();
     }));
@@ -172,16 +177,16 @@ TEST_F(UnitLink, TcpOutputOutsideAnExchangeGoesToTheTerminalWithBackspacesErasin
   TRomcasterForm& form = linked(true);
   // The unit echoes a typed backspace as a backspace.
   unit->say("boot> abc");
-  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "boot> abc"; }));
+  ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "boot> abc"; }));
   unit->say("\b");
-  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "boot> ab"; }));
+  ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "boot> ab"; }));
   EXPECT_EQ(form.AdTerminal1->cursorColumn(), 8);
 }
 
 TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot) {
   TRomcasterForm& form = linked(false);
   unit->say("U-Boot ready\r\n");
-  ASSERT_TRUE(pumpUntil([&] { return form.AdTerminal1->lines().front() == "U-Boot ready"; }));
+  ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "U-Boot ready"; }));
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["VER?"] = "V9"; });
   MainUnit.ExpectedPrompt = '#';
   form.SetCommandBuffer("VER?");
@@ -233,7 +238,7 @@ TEST_F(UnitLink, TypedKeysGoOverTcpOneByOneAndAreEchoed) {
   TRomcasterForm& form = linked(true);
   QTest::keyClicks(form.AdTerminal1, "ab");
   QTest::keyClick(form.AdTerminal1, Qt::Key_Backspace);
-  EXPECT_TRUE(pumpUntil([&] { return unit->received().size() >= 3; }));  // the loop carries the bytes
+  EXPECT_TRUE(RunUntil([&] { return unit->received().size() >= 3; }));  // the loop carries the bytes
   EXPECT_EQ(unit->received(), "ab\b");
   EXPECT_EQ(form.AdTerminal1->lines().front(), "ab");
   EXPECT_EQ(form.AdTerminal1->cursorColumn(), 1);

@@ -116,6 +116,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
     int size, maximum;
     std::vector<int> values;  // the bar's positions as it steps
   } cases[] = {{0, 1, {1}}, {1999, 1, {1}}, {2000, 1, {1}}, {2001, 1, {1}}, {4500, 2, {1, 2}}};
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
   for (const auto& c : cases) {
     TRomcasterForm& form = create();
     ASSERT_TRUE(prepare(pattern(c.size), "8000"));
@@ -163,6 +164,7 @@ class Transfer : public Upload, public ::testing::WithParamInterface<TransferCas
 
 TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   const auto [tcp, size] = GetParam();
+  if (tcp) Clock::SetSpeedFactor(TcpSpeed);
   TRomcasterForm& form = linked(tcp);
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = pattern(size);
@@ -212,6 +214,9 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
     ASSERT_TRUE(takeBoxTexts().empty());
     endRequests.clear();
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
+    // _LD's first probe is for the normal prompt the start found, which the
+    // unit, now in its loader mode, never sends.
+    unansweredWaitsRunFast({0});
     const QByteArray content = pattern(10000);
     ASSERT_TRUE(writeFile("fw.bin", content));
     int sentWhenAsked = -1;
@@ -255,6 +260,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
 
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
+  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   silentAfterTheFirstBlock();
@@ -263,6 +269,7 @@ TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_EQ(MainUnit.PromptTimeoutTicks, 400);
+  ASSERT_TRUE(unitQuiet(*unit));
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_EQ(unit->uploads()[0].checksum, sum16(pattern(3000)));
 }
@@ -329,9 +336,11 @@ TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
     if (v == 1) ProgressForm->CancelRequested = 1;
   });
+  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
+  ASSERT_TRUE(unitQuiet(*unit));
   const auto up = unit->uploads().at(0);
   // The first block, then the three CRs of the prompt check taken as data.
   EXPECT_EQ(up.received, 2003);
@@ -343,9 +352,11 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   form.ApdComPort1->setOutSize(1000);
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
+  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Error! Communications Port Output Buffer Overflow. Cancel upload.",
                                                   Incomplete, NoPromptAfterUpload}));
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->uploads().at(0).received, 3);  // only the prompt check's CRs
 }
 
@@ -357,8 +368,10 @@ TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
   // before the upload.
   QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart,
                    [] { EXPECT_TRUE(writeFile("fw.bin", pattern(2500))); });
+  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
+  ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->uploads().at(0).received, 2503);
   EXPECT_TRUE(unit->received().endsWith(pattern(2500) + "\r\r\r"));
 }
@@ -379,6 +392,7 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
 }
 
 TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(10)));

@@ -4,7 +4,6 @@
 #include <termios.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
 #include <thread>
@@ -15,28 +14,9 @@
 #include "TApdComPort.h"
 #include "TApdSLController.h"
 #include "TApdStatusLight.h"
+#include "Waits.h"
 
 namespace {
-
-// Runs the message loop for ms of real time without spinning.
-void runLoop(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Runs the message loop until done() holds; false when it still does not
-// after 5 s.
-template <class F>
-bool runUntil(F done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > 5000) return false;
-    runLoop(1);
-  }
-  return true;
-}
 
 double cpuMs() {
   rusage usage{};
@@ -195,7 +175,7 @@ TEST_F(OpenPort, WhatAHandlerLeavesIsReportedAgainUntilTaken) {
   const QByteArray burst = QByteArray(94, 'x') + '>';
   ASSERT_TRUE(pty.write(burst));
   ASSERT_TRUE(port.WaitForString(">", 80, false, false));
-  ASSERT_TRUE(runUntil([&] { return taken.size() == burst.size(); })) << taken.size();
+  ASSERT_TRUE(RunUntil([&] { return taken.size() == burst.size(); })) << taken.size();
   EXPECT_EQ(taken, burst);
   EXPECT_EQ(triggers, (std::vector<int>{95, 85, 75, 65, 55, 45, 35, 25, 15, 5}));
 }
@@ -211,13 +191,11 @@ TEST_F(OpenPort, InputBufferNeverGrowsPastItsSize) {
 
   QByteArray all;
   char chunk[100];
-  QElapsedTimer clock;
-  clock.start();
-  while (all.size() < 300 && clock.elapsed() < 5000) {
+  RunUntil([&] {
     all.append(chunk, port.GetBlock(chunk, 100));
     EXPECT_LE(port.InBuffUsed(), 100);
-    runLoop(5);
-  }
+    return all.size() >= 300;
+  });
   EXPECT_EQ(all, QByteArray(300, 'x'));
 }
 
@@ -256,8 +234,8 @@ TEST_F(OpenPort, HangUpClosesThePortOnceWithoutSpinning) {
   EXPECT_EQ(hangUps, 0);  // reported through the message loop, not inside the wait
 
   const double cpuBefore = cpuMs();
-  EXPECT_TRUE(runUntil([&] { return hangUps > 0; }));
-  runLoop(200);  // a port left spinning on its error would show here
+  EXPECT_TRUE(RunUntil([&] { return hangUps > 0; }));
+  RunLoop(200);  // a port left spinning on its error would show here
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(hangUps, 1);
   EXPECT_EQ(openAtHangUp, 0);
@@ -272,7 +250,7 @@ TEST_F(OpenPort, AHangUpIsReportedOnceAlsoWhenTheOwnerClosedThePortFirst) {
   // The owner closes the port before the message loop runs.
   port.setOpen(false);
   EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(runUntil([&] { return hangUps > 0; }));
+  EXPECT_TRUE(RunUntil([&] { return hangUps > 0; }));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(hangUps, 1);
 }
@@ -286,7 +264,7 @@ TEST_F(OpenPort, AHangUpOfALineOpenedAgainSinceIsNotReported) {
   port.setOpen(false);
   second.mapAsCom(3);
   ASSERT_TRUE(port.setOpen(true));
-  runLoop(200);
+  RunLoop(200);
   EXPECT_EQ(hangUps, 0);
   EXPECT_TRUE(port.Open());
   EXPECT_FALSE(port.DeviceLost());
@@ -333,7 +311,7 @@ TEST_F(OpenPort, LineLightsFollowTrafficAndStayUnlitAndUnpolledForUnknownLines) 
   EXPECT_FALSE(cts.lit());
   EXPECT_FALSE(dcd.lit());
   EXPECT_FALSE(dsr.lit());
-  EXPECT_TRUE(runUntil([&] { return !rxd.lit() && !txd.lit(); }));  // no traffic since
+  EXPECT_TRUE(RunUntil([&] { return !rxd.lit() && !txd.lit(); }));  // no traffic since
   EXPECT_FALSE(lights.Polling());
   // Closed and opened again while monitoring: still nothing to look at.
   port.setOpen(false);

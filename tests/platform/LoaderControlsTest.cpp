@@ -11,6 +11,7 @@
 #include "LoopbackAddress.h"
 #include "TAdTerminal.h"
 #include "TClientSocket.h"
+#include "Waits.h"
 
 TEST(Terminal, ShowsPlainCharactersOnSixteenRowsWithoutScrollback) {
   TAdTerminal t;
@@ -98,7 +99,7 @@ TEST(ClientSocket, ConnectsReadsAndReportsARefusedConnectAsAnError) {
   EXPECT_STREQ(buffer, "hello");
   EXPECT_EQ(socket.SendText("up"), 2);
   // Both ends live on this thread: the loop carries the bytes.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 2; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return peer->bytesAvailable() >= 2; }));
   EXPECT_EQ(peer->readAll(), "up");
   socket.Close();
   EXPECT_FALSE(socket.Active());
@@ -116,7 +117,7 @@ TEST(ClientSocket, ConnectsReadsAndReportsARefusedConnectAsAnError) {
     code = 0;
   });
   socket.Open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return errors > 0; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return errors > 0; }));
   EXPECT_FALSE(socket.Active());
 }
 
@@ -132,14 +133,14 @@ TEST(ClientSocket, AnAddressThatIsNoNumberFailsWithoutALookup) {
   socket.Port = 3000;
   socket.Open();
   EXPECT_EQ(errors, 0);  // reported through the message loop
-  ASSERT_TRUE(QTest::qWaitFor([&] { return errors > 0; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return errors > 0; }));
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(socket.Active());
 
   // The error of an attempt closed before its report is dropped.
   socket.Open();
   socket.Close();
-  QTest::qWait(20);
+  RunLoop(20);
   EXPECT_EQ(errors, 1);
 }
 

@@ -3,11 +3,11 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTest>
 
 #include "Clock.h"
 #include "EmulatedSwitcher.h"
 #include "TClientSocket.h"
+#include "Waits.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLo
   // What is left unread is dropped on request.
   ASSERT_EQ(socket.SendText("TAKE 0\r"), 7);
   ASSERT_TRUE(sw.waitForLines(2, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return socket.ReceiveLength() == 3; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return socket.ReceiveLength() == 3; }));
   socket.DiscardReceived();
   EXPECT_EQ(socket.ReceiveLength(), 0);
 
