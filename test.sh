@@ -3,8 +3,9 @@
 # build with warnings as errors, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer. In each build ctest runs every test in a process
 # of its own and every test program once more as one process
-# (<program>.AllInOneProcess; the console's in two, by suite). Last,
-# everything is built once more with clang, warnings as errors.
+# (<program>.AllInOneProcess; the console's in two and the loader's in five,
+# by suite). Last, everything is built once more with clang, warnings as
+# errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh

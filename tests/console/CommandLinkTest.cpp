@@ -108,6 +108,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EmulatedSwitcher& com3 = SwitcherOn(3);
   EmulatedSwitcher& com4 = SwitcherOn(4);
 
+  UnansweredWaitsRunFast({0, 1, 2, 3});  // COM1's and COM2's
   EXPECT_EQ(FindSerialDevice(0), 1);
   EXPECT_EQ(form->MainStatusBar->simpleText(), "Established communication with Vextral on Com 3");
   EXPECT_EQ(form->ComNumberLabel->text(), "3");
@@ -124,6 +125,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
 
 TEST_F(SwitcherWindowTest, AnExplicitPortThatAnswersIsProbedOnce) {
   EmulatedSwitcher& sw = SwitcherOn(2);
+  const ProbingSpeed probing;
   EXPECT_EQ(FindSerialDevice(2), 1);
   EXPECT_EQ(sw.lines(), std::vector<QByteArray>{"\r"});
   EXPECT_EQ(ticks, std::vector<int>{10});
@@ -147,15 +149,16 @@ TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
 TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
   emu::Faults mute;
   mute.noPromptFor = {"RESETVX", ""};
   sw.setFaults(mute);
   // The operator fixes the cable while the box is up, then presses OK; the
-  // answered waits run at the usual speed, so a loaded machine answers in time.
+  // answered waits, the re-probe among them, run at ProbeSpeed, so a loaded
+  // machine answers in time.
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
     sw.setFaults({});
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ProbeSpeed);
   };
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
 
@@ -181,7 +184,7 @@ TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt
 TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
   sw.setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   SendRouteTemp(0, 0);
@@ -197,7 +200,7 @@ TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
 // as the program does: nothing tried, nothing given up.
 TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
   ASSERT_TRUE(StartConnected());
-  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
   Unit().setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->TakeButton->click();
@@ -218,17 +221,22 @@ TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
   emu::Faults f;
   f.noPromptFor = {"RTEMP", ""};
   sw.setFaults(f);
-  // After the first box the bare CR is answered again, RTEMP never.
+  // After the first box the bare CR is answered again, RTEMP never: from
+  // then on the re-probes run at ProbeSpeed, RTEMP's wait still fast.
+  bool answering = false;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
-    Clock::SetSpeedFactor(Speed);
+    answering = true;
     emu::Faults g;
     g.noPromptFor = {"RTEMP"};
     sw.setFaults(g);
   };
+  QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(), [&](int t) {
+    Clock::SetSpeedFactor(answering && t == ProbeTicks ? ProbeSpeed : ProgramTimersSpeed);
+  });
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
 
@@ -272,7 +280,7 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
     EmulatedSwitcher& sw = SwitcherOn(1);
     Clock::SetSpeedFactor(Speed);
     ASSERT_TRUE(Connect(sw, 1));
-    Clock::SetSpeedFactor(200);  // for the waits that nobody answers
+    Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
     if (hangsUp) {
       emu::Faults gone;
       gone.hangUpBefore = "TAKE";
@@ -334,7 +342,7 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
     // Only the command's own wait, which nobody answers, runs fast.
     bool first = true;
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) {
-      Clock::SetSpeedFactor(first ? 200 : Speed);
+      Clock::SetSpeedFactor(first ? ProgramTimersSpeed : Speed);
       first = false;
     });
     c.send();
@@ -368,7 +376,10 @@ TEST_F(SwitcherWindowTest, WhileTheLinkWaitsTheWindowSaysSoAndTheArrowComesBackA
   const Seen sending{"Sending command....", false, true};
   const Seen after{"", true, false};
 
-  form->SearchForVextral1->trigger();
+  {
+    const ProbingSpeed probing;
+    form->SearchForVextral1->trigger();
+  }
   ASSERT_TRUE(Comport.SerialConnected);
   // The probe of COM1 in the search, then the check after it; the search has
   // shown the arrow again by then.

@@ -119,6 +119,7 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   // COM3 answering: its mark comes, with a whole status read.
   com3.setFaults({});
   com3.clearRecord();
+  const ProbingSpeed probing;
   form->COM31->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(ComMarks(*form), (std::vector<bool>{false, false, true, false}));

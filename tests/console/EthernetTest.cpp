@@ -149,9 +149,10 @@ class FullListener {
 
 class EthernetWindowTest : public SwitcherWindowTest {
  protected:
-  // Waits over TCP last 5000 ms; sped up they take a tenth of that, which a
-  // loopback switcher answers well within.
-  static constexpr double TcpSpeed = 10;
+  // The shortest bound over TCP that the switcher or the kernel must beat,
+  // the stream's wait for data (5 s), lasts 2 s of real time; the connect's
+  // watchdog (9 s) 3.6 s.
+  static constexpr double TcpSpeed = SpeedKeeping(TcpStreamTimeoutMs);
 
   void SetUp() override {
     SwitcherWindowTest::SetUp();
@@ -230,6 +231,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
     if (overTcp) {
       ASSERT_TRUE(ConnectTo(tcp));
     } else {
+      const ProbingSpeed probing;
       form->SearchForVextral1->trigger();
       ASSERT_TRUE(Comport.SerialConnected);
       TypeAddress(AddressOf(tcp));
@@ -369,7 +371,10 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   const RefusingLoopbackAddress nobody;
   ASSERT_TRUE(nobody.ok());
   TypeAddress(nobody.address());
-  Choose(1);
+  {
+    const ProbingSpeed probing;  // the search after it finds COM1
+    Choose(1);
+  }
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{ConnectError});
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
   EXPECT_FALSE(form->ClientSocket1->Active());
@@ -452,6 +457,7 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
   FullListener unanswered;
   ASSERT_TRUE(unanswered.ok);
   TypeAddress(unanswered.address());
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // only the watchdog ends the connect
   int connectingAtMessage = -1;
   int connectedAtMessage = -1;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
@@ -530,6 +536,9 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
   EmulatedSwitcher& tcp = OwnSwitcher(silent);
   ASSERT_TRUE(Start());
   TypeAddress(AddressOf(tcp));
+  // Once the connection is up nothing answers.
+  QObject::connect(form->ClientSocket1, &TClientSocket::Connect, form.get(),
+                   [] { Clock::SetSpeedFactor(ProgramTimersSpeed); });
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(1);
   auto boxes = TestResponder::instance().takeBoxes();
@@ -573,7 +582,10 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
   ASSERT_TRUE(ConnectTo(tcp));
   com1.clearRecord();
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
-  Choose(0);
+  {
+    const ProbingSpeed probing;  // the search finds COM1
+    Choose(0);
+  }
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
   EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(com1.lines().size(), 2u + 20);  // the search's probes, its "\r" and the read over RS-232
@@ -590,9 +602,11 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
   ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
   ASSERT_TRUE(ConnectTo(tcp));
-  Clock::SetSpeedFactor(Speed);  // the waits on the serial link from here on
+  // The waits on the serial link from here on, the COM item's probe at ProbeSpeed.
+  const auto pace = ProbesAtProbeSpeed();
   com1.clearRecord();
   form->COM11->trigger();
+  QObject::disconnect(pace);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(form->EthernetConnected, 1);
@@ -620,6 +634,7 @@ TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAM
   EmulatedSwitcher& tcp = OwnSwitcher();
   ASSERT_TRUE(ConnectTo(tcp));
   tcp.setFaults(SwitcherWindowTest::Silent());
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nobody answers
   RouteOneFromTwo();
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
@@ -771,7 +786,7 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     tcp.setFaults(c.faults);
     // The read fails whichever bound ends it first, so its waits may run
     // faster than the link's own.
-    Clock::SetSpeedFactor(4 * TcpSpeed);
+    Clock::SetSpeedFactor(ProgramTimersSpeed);
     form->UpdateStatus->click();
     Clock::SetSpeedFactor(TcpSpeed);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
@@ -965,12 +980,16 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
   form->MainPageControl->setActivePage(form->SequencingTabSheet);
   form->PresetSeqEnableCheckBoxes[0]->click();  // preset 1 for 3 s
   form->PresetSeqEnableCheckBoxes[1]->click();  // preset 2 for 3 s
+  // The switcher's end of the connection must be gone before the dwell is:
+  // it lasts 2 s of real time.
+  Clock::SetSpeedFactor(SpeedKeeping(3000));
   form->PresetSeqStartButton->click();
   ASSERT_TRUE(form->PresetSeqApdStatusLight->lit());
   EXPECT_EQ(tcp.lines().front(), "RPRST 1 0\r");
   tcp.die();
 
   EXPECT_TRUE(RunUntil([this] { return !form->PresetSeqApdStatusLight->lit(); }, 10000));
+  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers from here on
   EXPECT_FALSE(form->PresetSeqTimer->enabled());
   EXPECT_TRUE(form->PresetSequenceActiveBox->isEnabled());
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});

@@ -354,7 +354,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
 
 TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   ASSERT_TRUE(StartConnected());
-  Clock::SetSpeedFactor(20);
+  Clock::SetSpeedFactor(10 * Speed);  // nobody answers from here on
   Unit().setFaults([] {
     emu::Faults f;
     f.silent = true;

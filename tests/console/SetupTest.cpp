@@ -40,6 +40,7 @@ class SetupTest : public SwitcherWindowTest {
       emu::Faults noMainInfo;
       noMainInfo.noMarkerFor = {"MINFOVX"};
       Unit().setFaults(noMainInfo);
+      const ProbingSpeed probing;
       form->COM11->trigger();
       EXPECT_EQ(
           BoxTexts(TestResponder::instance().takeBoxes()),

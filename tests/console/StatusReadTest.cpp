@@ -277,8 +277,8 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   flood.rawReplyFor = {{"MINFOVX", QByteArray(ReplyBufferSize + 3000, 'x')}};
   sw.setFaults(flood);
   // The watchdog ends the read; the 8 KB must have crossed the line in real
-  // time before it: its 9 s last 1.8 s.
-  Clock::SetSpeedFactor(5);
+  // time before it: its 9 s last 2 s.
+  Clock::SetSpeedFactor(SpeedKeeping(9000));
   EXPECT_EQ(ReadMainInfo(), 0);
   Clock::SetSpeedFactor(Speed);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
@@ -322,8 +322,8 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
     uint8_t connected;
     const char* link;
   };
-  // The watchdog runs out on a clock fast enough for its 9 s to pass in 9 ms.
-  Clock::SetSpeedFactor(1000);
+  // Only the watchdog runs, on a clock fast enough for its 9 s to pass in 9 ms.
+  Clock::SetSpeedFactor(5 * ProgramTimersSpeed);
   for (const Case& c : {Case{0, 0, "Serial Port"}, Case{1, 0, "Ethernet"}, Case{0, 1, "Ethernet"}}) {
     form->EthernetConnecting = c.connecting;
     form->EthernetConnected = c.connected;
@@ -446,9 +446,10 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
     // Only the wait that nobody answers runs fast: the clock speeds up once
     // the reply before it has come.
     const QByteArray before = lost == sent.begin() ? QByteArray() : lost[-1];
-    if (before.isEmpty()) Clock::SetSpeedFactor(200);
+    if (before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersSpeed);
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
-      if (!before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before) Clock::SetSpeedFactor(200);
+      if (!before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before)
+        Clock::SetSpeedFactor(ProgramTimersSpeed);
     });
     form->ReadfromVextrals1->trigger();
     QObject::disconnect(pace);

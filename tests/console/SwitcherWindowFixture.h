@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,9 +41,25 @@ QByteArray Bytes(const Record& record) {
 
 class SwitcherWindowTest : public MatrixFormTest {
  protected:
-  // Twice as fast: a 10-tick probe still lasts 275 ms, which the emulated
-  // switcher answers in time even on a loaded machine under the sanitizers.
+  // ProbeSpeed for its lifetime, and then the speed before.
+  struct ProbingSpeed {
+    ProbingSpeed() : before(Clock::SpeedFactor()) { Clock::SetSpeedFactor(ProbeSpeed); }
+    ~ProbingSpeed() { Clock::SetSpeedFactor(before); }
+    ProbingSpeed(const ProbingSpeed&) = delete;
+    ProbingSpeed& operator=(const ProbingSpeed&) = delete;
+    double before;
+  };
+
+  // How fast the clock runs. Tests start at Speed: a command's prompt wait
+  // (80 ticks), the shortest bound but the probe's that the switcher must
+  // beat, lasts 2.2 s of real time, the read's watchdog 4.5 s. A probe (10 ticks, 550 ms) that the switcher must
+  // answer runs at ProbeSpeed, slower than real time, so that it too lasts
+  // 2 s; StartConnected and Connect probe so. Where only the program's own
+  // timers run (nobody answers), ProgramTimersSpeed.
   static constexpr double Speed = 2;
+  static constexpr int ProbeTicks = 10;
+  static constexpr double ProbeSpeed = SpeedKeeping(ProbeTicks * 55);
+  static constexpr double ProgramTimersSpeed = 200;
 
   void SetUp() override {
     MatrixFormTest::SetUp();
@@ -67,9 +84,29 @@ class SwitcherWindowTest : public MatrixFormTest {
     return sw;
   }
 
+  // Each prompt wait that starts from now on runs at ProbeSpeed if it is a
+  // probe, else at Speed: for a switcher that answers both.
+  QMetaObject::Connection ProbesAtProbeSpeed() {
+    return QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(),
+                            [](int t) { Clock::SetSpeedFactor(t == ProbeTicks ? ProbeSpeed : Speed); });
+  }
+
+  // The prompt waits that nobody answers, numbered from 0 in the order they
+  // start, run at ProgramTimersSpeed; the probes among the others, which the
+  // switcher answers, at ProbeSpeed, and the rest at Speed.
+  void UnansweredWaitsRunFast(std::vector<int> unanswered) {
+    auto started = std::make_shared<int>(0);
+    QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(),
+                     [started, unanswered = std::move(unanswered)](int t) {
+                       const bool nobody = std::count(unanswered.begin(), unanswered.end(), (*started)++) > 0;
+                       Clock::SetSpeedFactor(nobody ? ProgramTimersSpeed : t == ProbeTicks ? ProbeSpeed : Speed);
+                     });
+  }
+
   // The serial link up on com, as a COM item leaves it before its status
   // read; false when the switcher was not found there.
   [[nodiscard]] bool Connect(EmulatedSwitcher& sw, int com) {
+    const ProbingSpeed probing;
     return Completed([&] {
       ASSERT_EQ(FindSerialDevice(com), 1);
       SetSerialConnected(true);
@@ -111,6 +148,7 @@ class SwitcherWindowTest : public MatrixFormTest {
   [[nodiscard]] bool StartConnected() {
     EmulatedSwitcher& sw = Unit();
     TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+    const ProbingSpeed probing;
     form->show();
     const auto boxes = TestResponder::instance().takeBoxes();
     sw.clearRecord();

@@ -143,7 +143,9 @@ TEST_F(OpenPort, WaitForStringTimesOutInTicksAndHonoursCaseAndYield) {
   EXPECT_GE(spent, 10 * 55);
   EXPECT_LT(spent, 10 * 55 * 20);
 
+  // The bytes in the port before the short waits, so that neither races them.
   ASSERT_TRUE(pty.write("READY>"));
+  ASSERT_TRUE(RunUntil([&] { return port.InBuffUsed() == 6; }));
   EXPECT_FALSE(port.WaitForString("ready", 5, false, false));
   EXPECT_TRUE(port.WaitForString("ready", 5, false, true));
 
@@ -159,6 +161,8 @@ TEST_F(OpenPort, WaitForStringTimesOutInTicksAndHonoursCaseAndYield) {
     postedRan = true;
     pty.write(">");
   });
+  // The byte crosses the pseudo-terminal in real time: the wait lasts 2 s of it.
+  Clock::SetSpeedFactor(SpeedKeeping(200 * 55));
   EXPECT_TRUE(port.WaitForString(">", 200, true, false));
   EXPECT_TRUE(postedRan);
   Clock::SetSpeedFactor(1);

@@ -11,8 +11,9 @@
 
 namespace {
 
+// The stream's waits on the far end's answer (5 s) last 2 s of real time.
 struct FastClock {
-  FastClock() { Clock::SetSpeedFactor(10); }
+  FastClock() { Clock::SetSpeedFactor(SpeedKeeping(5000)); }
   ~FastClock() { Clock::SetSpeedFactor(1); }
 };
 
@@ -39,11 +40,14 @@ TEST(SocketStream, WaitsAndReadsWithinItsTimeOutAndLeavesTheEventsToTheMessageLo
 
   TWinSocketStream stream(socket, 5000);
   char buffer[100] = {};
-  // Nothing comes: the wait and the read run out, and that is no error.
+  // Nothing comes: the wait and the read run out, and that is no error;
+  // only the program's clock runs here.
+  Clock::SetSpeedFactor(100);
   EXPECT_FALSE(stream.WaitForData(1000));
   EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0);
   EXPECT_EQ(errors, 0);
   EXPECT_TRUE(socket.Active());
+  Clock::SetSpeedFactor(SpeedKeeping(5000));
 
   // The reply is read in pieces of at most the count asked for; the Read
   // event comes afterwards, through the loop, not inside the wait.
