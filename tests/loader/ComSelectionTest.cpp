@@ -80,7 +80,13 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   Clock::SetSpeedFactor(4 * ProgramTimersSpeed);
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
-  for (int n = 0; n < 10; ++n) EXPECT_EQ(units[static_cast<size_t>(n)]->lines().size(), 2u) << "COM" << n + 1;
+  // Each unit takes in what it was sent on its own thread, in its own time.
+  for (int n = 0; n < 10; ++n) {
+    EmulatedLoaderUnit& unit = *units[static_cast<size_t>(n)];
+    EXPECT_TRUE(unit.waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.size() >= 2; }));
+    EXPECT_TRUE(unit.waitUntilQuiet());
+    EXPECT_EQ(unit.lines().size(), 2u) << "COM" << n + 1;
+  }
   EXPECT_TRUE(units[10]->received().isEmpty());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 10);
 }
