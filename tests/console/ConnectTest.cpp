@@ -114,6 +114,9 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_TRUE(form->SearchForVextral1->isEnabled());
   EXPECT_FALSE(form->DisconnectSerialCommunication1->isEnabled());
+  // The silent switcher takes in its two probes on its own thread.
+  EXPECT_TRUE(com3.waitForLines(2, 5000));
+  EXPECT_TRUE(com3.waitUntilQuiet());
   EXPECT_EQ(com3.lines().size(), 2u);
 
   // COM3 answering: its mark comes, with a whole status read.

@@ -41,6 +41,9 @@ TEST_F(ComSelection, ASilentCom1AndAMissingCom2EndTheSearchWithCom1Open) {
   TRomcasterForm& form = create();
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
+  // The silent unit takes in what it was sent on its own thread.
+  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.size() >= 2; }));
+  EXPECT_TRUE(unit->waitUntilQuiet());
   EXPECT_EQ(unit->lines(), (std::vector<std::string>{"", ""}));  // both prompts awaited
   EXPECT_TRUE(form.ApdComPort1->Open());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
