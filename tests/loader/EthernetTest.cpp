@@ -139,6 +139,17 @@ class Ethernet : public LinkedFixture {
     });
   }
 
+  // The script ran to its end without a box and the unit holds the whole file.
+  void ExpectTheScriptUploadedTheWholeFile(TRomcasterForm& form, const QByteArray& content) {
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+    EXPECT_EQ(status(), Success);
+    const auto uploads = unit->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_TRUE(uploads[0].complete());
+    EXPECT_EQ(uploads[0].checksum, sum16(content));
+    EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
+  }
+
   // The killed unit back at its port, as new, in its loader mode.
   [[nodiscard]] bool unitBack() {
     const int port = unit->port();
@@ -667,12 +678,7 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   ASSERT_TRUE(socket().Active());
   EXPECT_TRUE(ui().PickButton->isEnabled());
   pickScript("flash.sld");
-  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
-  EXPECT_EQ(status(), Success);
-  ASSERT_EQ(unit->uploads().size(), 1u);
-  EXPECT_TRUE(unit->uploads()[0].complete());
-  EXPECT_EQ(unit->uploads()[0].checksum, sum16(content));
-  EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
+  ExpectTheScriptUploadedTheWholeFile(form, content);
 }
 
 // The unit goes away in the middle of an upload over the connection that
@@ -722,12 +728,7 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
   EXPECT_EQ(MainUnit.EthernetRetried, 0);
   Clock::SetSpeedFactor(TcpSpeed);
   pickScript("flash.sld");
-  EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
-  EXPECT_EQ(status(), Success);
-  ASSERT_EQ(unit->uploads().size(), 1u);
-  EXPECT_TRUE(unit->uploads()[0].complete());
-  EXPECT_EQ(unit->uploads()[0].checksum, sum16(content));
-  EXPECT_TRUE(form.ConfigMenu->menuAction()->isVisible());
+  ExpectTheScriptUploadedTheWholeFile(form, content);
 }
 
 TEST_F(Ethernet, UnattendedModeStaysOnTheSerialLink) {
