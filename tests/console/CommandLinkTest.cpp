@@ -115,6 +115,9 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EXPECT_EQ(form->ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(form->SerialPortOpen, 1);
   EXPECT_EQ(ticks, (std::vector<int>{10, 10, 10, 10, 10}));
+  // What the silent ports were sent has reached them by now, however fast
+  // their waits ran out.
+  for (EmulatedSwitcher* sw : {&com1, &com2, &com4}) ASSERT_TRUE(sw->waitUntilQuiet());
   EXPECT_EQ(com1.lines(), (std::vector<QByteArray>{"\r", "\r"}));
   EXPECT_EQ(com2.lines(), (std::vector<QByteArray>{"\r", "\r"}));
   EXPECT_EQ(com3.lines(), std::vector<QByteArray>{"\r"});
