@@ -115,12 +115,11 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EXPECT_EQ(form->ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(form->SerialPortOpen, 1);
   EXPECT_EQ(ticks, (std::vector<int>{10, 10, 10, 10, 10}));
-  // A silent switcher takes in its probes on its own thread, in its own time.
-  for (EmulatedSwitcher* silent : {&com1, &com2}) {
-    EXPECT_TRUE(silent->waitForLines(2, 5000));
-    EXPECT_TRUE(silent->waitUntilQuiet());
-    EXPECT_EQ(silent->lines(), (std::vector<QByteArray>{"\r", "\r"}));
-  }
+  // What the silent ports were sent has reached them by now, however fast
+  // their waits ran out.
+  for (EmulatedSwitcher* sw : {&com1, &com2, &com4}) ASSERT_TRUE(sw->waitUntilQuiet());
+  EXPECT_EQ(com1.lines(), (std::vector<QByteArray>{"\r", "\r"}));
+  EXPECT_EQ(com2.lines(), (std::vector<QByteArray>{"\r", "\r"}));
   EXPECT_EQ(com3.lines(), std::vector<QByteArray>{"\r"});
   EXPECT_TRUE(com4.lines().empty());
   EXPECT_EQ(Comport.PromptTimeoutTicks, 80);

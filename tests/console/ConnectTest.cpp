@@ -91,6 +91,7 @@ TEST_F(SwitcherWindowTest, ASuccessfulSearchEndsWithBusyClearEvenWhenItsReadFail
   f.noMarkerFor = {"MINFOVX"};
   EmulatedSwitcher& sw = SwitcherOn(1, f);
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  const ProbingSpeed probing;
   form->show();
   const auto texts = BoxTexts(TestResponder::instance().takeBoxes());
   ASSERT_EQ(texts.size(), 2u);
@@ -114,9 +115,7 @@ TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_TRUE(form->SearchForVextral1->isEnabled());
   EXPECT_FALSE(form->DisconnectSerialCommunication1->isEnabled());
-  // The silent switcher takes in its two probes on its own thread.
-  EXPECT_TRUE(com3.waitForLines(2, 5000));
-  EXPECT_TRUE(com3.waitUntilQuiet());
+  ASSERT_TRUE(com3.waitUntilQuiet());  // the probes nobody answered have reached it
   EXPECT_EQ(com3.lines().size(), 2u);
 
   // COM3 answering: its mark comes, with a whole status read.

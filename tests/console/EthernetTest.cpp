@@ -545,6 +545,7 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
   EXPECT_EQ(BoxTexts(boxes), (std::vector<QString>{ProbeUnanswered, AskDropEthernet}));
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].caption, "Delvo Quorin - VX Control :Establish Serial communication with VX SDI");
+  ASSERT_TRUE(tcp.waitUntilQuiet());  // the probe nobody answered has reached it
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"\r"});
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
   EXPECT_TRUE(form->ClientSocket1->Active());
@@ -636,6 +637,7 @@ TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAM
   tcp.setFaults(SwitcherWindowTest::Silent());
   Clock::SetSpeedFactor(ProgramTimersSpeed);  // nobody answers
   RouteOneFromTwo();
+  ASSERT_TRUE(tcp.waitUntilQuiet());  // the command nobody answered has reached it
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_FALSE(Application::IsHourglassCursor());

@@ -365,9 +365,12 @@ TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   size_t linesMeanwhile = 0;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
     litMeanwhile = form->ApdStatusLight1->lit();
+    // What went out before the box has reached the switcher; the clicks send nothing.
+    EXPECT_TRUE(Unit().waitUntilQuiet());
     linesMeanwhile = Unit().lines().size();
     form->TakeButton->click();
     form->CancelTakeButton->click();
+    EXPECT_TRUE(Unit().waitUntilQuiet());
     EXPECT_EQ(Unit().lines().size(), linesMeanwhile);
   };
   form->TakeButton->click();

@@ -66,6 +66,7 @@ TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws
     progress.emplace_back(info->isVisible(), info->InfoLabel->text(), info->InfoProgressLabel->text());
   });
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
+  UnansweredWaitsRunFast({0, 1});  // COM1's
   form->show();
 
   const auto boxes = TestResponder::instance().takeBoxes();
@@ -455,6 +456,7 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
     QObject::disconnect(pace);
     Clock::SetSpeedFactor(Speed);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{c.box});
+    ASSERT_TRUE(sw->waitUntilQuiet());  // the line nobody answered has reached it
     EXPECT_EQ(sw->lines(), sent);
     EXPECT_FALSE(info->isVisible());
     EXPECT_EQ(form->Busy, 0);

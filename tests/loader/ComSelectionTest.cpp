@@ -41,9 +41,7 @@ TEST_F(ComSelection, ASilentCom1AndAMissingCom2EndTheSearchWithCom1Open) {
   TRomcasterForm& form = create();
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
-  // The silent unit takes in what it was sent on its own thread.
-  EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.size() >= 2; }));
-  EXPECT_TRUE(unit->waitUntilQuiet());
+  ASSERT_TRUE(unit->waitUntilQuiet());                           // the probes nobody answered have reached it
   EXPECT_EQ(unit->lines(), (std::vector<std::string>{"", ""}));  // both prompts awaited
   EXPECT_TRUE(form.ApdComPort1->Open());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
@@ -83,13 +81,8 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   Clock::SetSpeedFactor(4 * ProgramTimersSpeed);
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
-  // Each unit takes in what it was sent on its own thread, in its own time.
-  for (int n = 0; n < 10; ++n) {
-    EmulatedLoaderUnit& unit = *units[static_cast<size_t>(n)];
-    EXPECT_TRUE(unit.waitFor([](const emu::LoaderUnitProtocol& p) { return p.lines.size() >= 2; }));
-    EXPECT_TRUE(unit.waitUntilQuiet());
-    EXPECT_EQ(unit.lines().size(), 2u) << "COM" << n + 1;
-  }
+  for (const auto& unit : units) ASSERT_TRUE(unit->waitUntilQuiet());
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(units[static_cast<size_t>(n)]->lines().size(), 2u) << "COM" << n + 1;
   EXPECT_TRUE(units[10]->received().isEmpty());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 10);
 }

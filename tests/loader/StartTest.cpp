@@ -108,6 +108,7 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
   TRomcasterForm& form = create();
   unansweredWaitsRunFast({0, 1});  // the silent port's two
   form.show();
+  ASSERT_TRUE(silent->waitUntilQuiet());  // the probes nobody answered have reached it
   EXPECT_EQ(silent->lines().size(), 2u);
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 1);
   EXPECT_EQ(form.LastGoodComPort, 1);
