@@ -81,6 +81,7 @@ void LinkUp(bool tcp) {
     FUZZ_CHECK(form.ApdComPort1->setOpen(true));
     return;
   }
+  // The far unit stands in for the socket: nothing is dialled, any address does.
   form.ClientSocket1->Address = QStringLiteral("127.0.0.1");
   form.ClientSocket1->Port = 3000;
   form.ClientSocket1->Open();
