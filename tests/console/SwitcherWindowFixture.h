@@ -52,10 +52,11 @@ class SwitcherWindowTest : public MatrixFormTest {
 
   // How fast the clock runs. Tests start at Speed: a command's prompt wait
   // (80 ticks), the shortest bound but the probe's that the switcher must
-  // beat, lasts 2.2 s of real time, the read's watchdog 4.5 s. A probe (10 ticks, 550 ms) that the switcher must
-  // answer runs at ProbeSpeed, slower than real time, so that it too lasts
-  // 2 s; StartConnected and Connect probe so. Where only the program's own
-  // timers run (nobody answers), ProgramTimersSpeed.
+  // beat, lasts 2.2 s of real time, the read's watchdog 4.5 s. A probe that
+  // the switcher must answer (10 ticks, 550 ms) runs at ProbeSpeed, slower
+  // than real time, so that it too lasts 2 s; StartConnected and Connect
+  // probe so. Where only the program's own timers run (nobody answers),
+  // ProgramTimersSpeed.
   static constexpr double Speed = 2;
   static constexpr int ProbeTicks = 10;
   static constexpr double ProbeSpeed = SpeedKeeping(ProbeTicks * 55);

@@ -180,10 +180,17 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   EXPECT_EQ(runScript("_QC \"SHORT\"\n"), 1);
   EXPECT_EQ(MainUnit.QueryResponse, "ok");
   // A reply longer than the reply buffer keeps what fits and never overruns.
-  // Its 5000 bytes cross the pseudo-terminal in real time, on a loaded
-  // machine slowly: the exchange runs on the real clock, whose watchdog
-  // (15 s) no transfer here comes near.
-  Clock::SetSpeedFactor(1);
+  // It comes in one batch: the loader is held after the query's line end
+  // until the unit has sent it all, and then reads it in the pieces the line
+  // gives, 4 KB and the rest. Read while it still comes, it is split as the
+  // machine's load decides, and a last piece that starts the buffer again
+  // with the prompt among its first ten bytes leaves the prompt as data.
+  int sends = 0;
+  QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnTransmit, RomcasterForm, [&] {
+    if (++sends == 2) {
+      EXPECT_TRUE(unit->waitUntilQuiet());
+    }
+  });
   EXPECT_EQ(runScript("_QC \"HUGE\"\n_CS \"xxx\" _SC \"FITS\"\n"), 1);
   EXPECT_GT(MainUnit.QueryResponse.size(), 0u);
   EXPECT_LE(MainUnit.QueryResponse.size(), 999u);
