@@ -110,7 +110,9 @@ void TRomcasterForm::ClientSocketTryAgain(QObject*) {
   ClientSocketForm->ConnectButtonClick();
   if (ClientSocket1->Active()) {
     Sleep(ResendPauseMs);
-    SendString(QByteArray(CommandBuffer.data()));
+    // As it went the first time: a line end that followed the text goes
+    // with it again, so that the command does not run into the next one.
+    SendString(QByteArray(CommandBuffer.data()) + CommandLineEnd);
   } else if (ClientSocketUnit.Connecting == 0) {
     // The reconnect failed: the run goes on over no other connection.
     EthernetLinkLost = 1;

@@ -45,6 +45,9 @@ class TRomcasterForm : public QMainWindow {
 
   int32_t LastGoodComPort = 0;
   std::array<char, 404> CommandBuffer{};
+  // The line end that went out after CommandBuffer's text and is not part of
+  // it (a reply exchange adds one); empty when the text went as it stands.
+  QByteArray CommandLineEnd;
   int32_t BlockCount = 0;
   std::array<std::array<char, 210>, 300> ScriptLines{};
   QString MessageText;

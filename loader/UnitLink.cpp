@@ -39,6 +39,7 @@ void TRomcasterForm::SetCommandBuffer(const QByteArray& text) {
   const auto n = std::min<size_t>(static_cast<size_t>(text.size()), CommandBuffer.size() - 1);
   std::memcpy(CommandBuffer.data(), text.constData(), n);
   CommandBuffer[n] = '\0';
+  CommandLineEnd.clear();
 }
 
 void TRomcasterForm::SendString(const QByteArray& text) {
@@ -53,7 +54,9 @@ void TRomcasterForm::SendString(const QByteArray& text) {
 }
 
 void TRomcasterForm::SendPendingCmd() {
-  if (ApdComPort1->Open() || ClientSocket1->Active()) SendString(QByteArray(CommandBuffer.data()));
+  if (!ApdComPort1->Open() && !ClientSocket1->Active()) return;
+  CommandLineEnd.clear();
+  SendString(QByteArray(CommandBuffer.data()));
 }
 
 // The device is known gone as soon as the port has failed on it, before
@@ -87,10 +90,11 @@ void TRomcasterForm::SendCmdCollectReply() {
   if (ApdComPort1->Open()) {
     // Drops what the unit has echoed of the command.
     ApdComPort1->FlushInBuffer();
-    SendString("\r");
+    CommandLineEnd = "\r";
   } else {
-    SendString("\r\n");
+    CommandLineEnd = "\r\n";
   }
+  SendString(CommandLineEnd);
   MainUnit.Receiving = 1;
   const int64_t waitMs = portWasOpen ? SerialReplyWaitMs : CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
   const int64_t deadline = Clock::NowMs() + waitMs;

@@ -520,12 +520,13 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
 
-  // The first expiry reconnects with the dialog's fields and sends the text
-  // again without a line end; the second one reports.
+  // The first expiry reconnects with the dialog's fields and sends the query
+  // again with the line end it went with the first time, a line of its own
+  // before the next query; the second expiry reports.
   EXPECT_EQ(connectionsReaching(2), 2);
   ASSERT_TRUE(unitQuiet(*unit));
-  const QByteArray received = unit->received();
-  EXPECT_TRUE(received.startsWith("VER?\r\nVER?V2?\r\n")) << received.toStdString();
+  EXPECT_EQ(unit->lines(), (std::vector<std::string>{"VER?", "VER?", "V2?"}));
+  EXPECT_EQ(unit->received(), "VER?\r\nVER?\r\nV2?\r\n");
   EXPECT_EQ(statuses.mid(1, 3), (QStringList{Closed, Attempting, Connected}));
   EXPECT_FALSE(buttonsAfterReconnect);
   EXPECT_EQ(form.AdTerminal1->lines().front(), "kept");
@@ -556,8 +557,8 @@ TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
                                                  "connection. Exiting script."});
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(connectionsReaching(2), 2);
-  // The probe, its line end and the probe again; the entry command and the next probe.
-  EXPECT_EQ(receivedAfter(13), "\r\r\n\rLOADR\r\n\r\r\n");
+  // The probe with its line end, twice; the entry command and the next probe.
+  EXPECT_EQ(receivedAfter(16), "\r\r\n\r\r\nLOADR\r\n\r\r\n");
   EXPECT_TRUE(socket().Active());
   EXPECT_TRUE(ui().PickButton->isEnabled());
 }
