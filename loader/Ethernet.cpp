@@ -65,6 +65,8 @@ void TRomcasterForm::ClientSocket1Connect() {
   // A connection the technician asked for starts afresh, whatever the runs
   // before left: the buttons come on, and the watchdog may reconnect once more.
   if (ClientSocketUnit.TechnicianConnecting == 1) TryEnetAgainFlag(0);
+  // The unit is reached over Ethernet now, not on the port that was lost.
+  LostComPort = 0;
   if (MainUnit.EthernetRetried == 0) AdTerminal1->Clear();
   AdTerminal1->setEnabled(true);
   AdTerminal1->setFocus();

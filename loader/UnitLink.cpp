@@ -120,8 +120,9 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
     ApdComPort1->FlushOutBuffer();
     return seen;
   }
-  // A run whose link has gone does not go on over another connection.
-  if (LinkLost()) return false;
+  // A run whose link has gone does not go on over another connection, and a
+  // serial port that hung up is no reason to dial the dialog's address.
+  if (LinkLost() || LostComPort != 0) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);
@@ -148,7 +149,10 @@ void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
 
 // The unit went away: the exchange or upload running now fails, and the
 // script run stops after its line.
-void TRomcasterForm::ApdComPort1HangUp() { SerialLinkLost = 1; }
+void TRomcasterForm::ApdComPort1HangUp() {
+  SerialLinkLost = 1;
+  LostComPort = ApdComPort1->ComNumber();
+}
 
 void TRomcasterForm::ClientSocket1Read() {
   // The socket tells of new bytes once: what a chunk leaves in it is taken
