@@ -93,7 +93,6 @@ QString TClientSocketForm::TypedAddress() const {
   QStringList parts;
   for (const QLineEdit* field : {ui->IPEdit1, ui->IPEdit2, ui->IPEdit3, ui->IPEdit4}) {
     const std::optional<int> part = AddressPart(field->text());
-    // No address at all: the socket fails it as it fails one it cannot reach.
     if (!part) return {};
     parts << QString::number(*part);
   }
@@ -122,6 +121,10 @@ void TClientSocketForm::ConnectButtonClick() {
     // Nothing has been started: the dialog stays as it is.
     Dialogs::ShowMessage(QStringLiteral("Error! Port # must be greater than 1023"));
     ui->PortNumberTxEdit->setFocus();
+  } else if (address.isEmpty()) {
+    // Fields that make no address dial nothing: told at once, as a connect
+    // that gives up is, without its wait.
+    GiveUpConnect();
   } else {
     socket.Address = address;
     socket.Port = *port;
@@ -131,18 +134,20 @@ void TClientSocketForm::ConnectButtonClick() {
     SetFieldsEnabled(false);
     // The socket's events run inside the wait; the connect event or a final
     // failure clears the attempt flag.
-    if (!Application::PumpUntil([&socket] { return socket.Tag != 1; }, Clock::NowMs() + ConnectWaitMs)) {
-      DisconnectButtonClick();
-      Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
-      main.ui->EthernetCheckBox->setChecked(false);
-      socket.Tag = 0;
-      TryEnetAgainFlag(0);
-      Application::ProcessMessages();
-    }
+    if (!Application::PumpUntil([&socket] { return socket.Tag != 1; }, Clock::NowMs() + ConnectWaitMs)) GiveUpConnect();
   }
   Application::ArrowCursor();
   if (socket.Active() && isVisible()) hide();
   ClientSocketUnit.Connecting = ClientSocketUnit.TechnicianConnecting = 0;
+}
+
+void TClientSocketForm::GiveUpConnect() {
+  DisconnectButtonClick();
+  Dialogs::ShowMessage(QStringLiteral("Error! Cannot connect to server"));
+  RomcasterForm->ui->EthernetCheckBox->setChecked(false);
+  RomcasterForm->ClientSocket1->Tag = 0;
+  TryEnetAgainFlag(0);
+  Application::ProcessMessages();
 }
 
 void TClientSocketForm::DisconnectButtonClick() {

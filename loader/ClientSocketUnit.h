@@ -42,6 +42,9 @@ class TClientSocketForm : public QWidget {
   // The four address fields as a dotted IPv4 address, each read as a
   // decimal part; empty when a field holds no such part.
   QString TypedAddress() const;
+  // Ends a connect that came to nothing: the attempt closed, its box, the
+  // fields enabled again and the reconnect free once more.
+  void GiveUpConnect();
 };
 
 extern TClientSocketForm* ClientSocketForm;

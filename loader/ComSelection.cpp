@@ -21,7 +21,8 @@ constexpr int SearchLastPort = 10;
 // An unattended start reports a failed start in its box of its own.
 int32_t TRomcasterForm::check_com(int32_t n) { return ProbeComPort(n, MainUnit.AutomaticMode == 0); }
 
-int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
+int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss, bool* noted) {
+  if (noted) *noted = false;
   if (!IsPortAvailable(n)) return -1;
   const QString number = QString::number(n);
   bool opened = ApdComPort1->setComNumber(n);
@@ -30,6 +31,7 @@ int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
   if (!opened) {
     Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number +
                          QStringLiteral(" is not responding/being used by other applications."));
+    if (noted) *noted = true;
     ApdComPort1->setOpen(false);
   }
   MainUnit.ProbingPort = 1;
@@ -43,12 +45,15 @@ int32_t TRomcasterForm::ProbeComPort(int32_t n, bool noteLoss) {
     // The device failed during the exchange: no prompt can come.
     if (ApdComPort1->DeviceLost()) {
       seen = false;
-      if (noteLoss)
+      if (noteLoss) {
         Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
+        if (noted) *noted = true;
+      }
     }
   }
   MainUnit.ProbingPort = 0;
   if (!seen) return 0;
+  LostComPort = 0;
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
   ui->ComNumberLabel->setText(number);
   LastGoodComPort = n;
@@ -84,11 +89,19 @@ void TRomcasterForm::ReportComOpenFailure() {
 }
 
 void TRomcasterForm::ComItemClick(int n) {
+  LostComPort = 0;
+  SelectComPort(n, false);
+}
+
+bool TRomcasterForm::ReturnToLostComPort() { return SelectComPort(LostComPort, true) == 1; }
+
+int32_t TRomcasterForm::SelectComPort(int n, bool returning) {
   const QString number = QString::number(n);
   Application::HourglassCursor();
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Checking COM ") + number + QStringLiteral(".... Please wait.... "));
-  // The item's own box tells of a failed probe.
-  const int32_t rc = ProbeComPort(n, false);
+  // The caller's box tells of a failed probe.
+  bool noted = false;
+  const int32_t rc = ProbeComPort(n, false, &noted);
   if (rc == 1) {
     ui->InfoStatusBar->setSimpleText(QStringLiteral("Established communication on COM ") + number);
     AdTerminal1->Clear();
@@ -98,8 +111,11 @@ void TRomcasterForm::ComItemClick(int n) {
   } else {
     ui->InfoStatusBar->setSimpleText(QStringLiteral(
         "Unable to open Hardware thru COM ports. Select new COM port/check RS232 connection before proceeding"));
-    Dialogs::ShowMessage(QStringLiteral("Error! Cannot establish communication using COM ") + number +
-                         QStringLiteral(". Please check RS232 connection"));
+    if (!returning)
+      Dialogs::ShowMessage(QStringLiteral("Error! Cannot establish communication using COM ") + number +
+                           QStringLiteral(". Please check RS232 connection"));
+    else if (!noted)
+      Dialogs::ShowMessage(QStringLiteral("Note: COM Port #") + number + QStringLiteral(" is not responding."));
     if (rc == 0) {
       SetMonitoring(true);
       enable_btns();
@@ -109,6 +125,7 @@ void TRomcasterForm::ComItemClick(int n) {
   }
   ui->ComNumberLabel->setText(rc == -1 ? QStringLiteral("None") : number);
   Application::ArrowCursor();
+  return rc;
 }
 
 void TRomcasterForm::COM1MenuClick() { ComItemClick(1); }
@@ -129,6 +146,7 @@ void TRomcasterForm::COM151Click() { ComItemClick(15); }
 void TRomcasterForm::COM161Click() { ComItemClick(16); }
 
 void TRomcasterForm::SearchAllMenuClick() {
+  LostComPort = 0;
   if (process_com() == -1) {
     ReportComOpenFailure();
     return;
@@ -139,6 +157,7 @@ void TRomcasterForm::SearchAllMenuClick() {
 }
 
 void TRomcasterForm::NoneMenuClick() {
+  LostComPort = 0;
   ui->InfoStatusBar->setSimpleText(QStringLiteral("Note: Last successful COM port used is: ") +
                                    (LastGoodComPort > 0 ? QString::number(LastGoodComPort) : QStringLiteral("Never")));
   ApdComPort1->setOpen(false);

@@ -65,6 +65,8 @@ void TRomcasterForm::ClientSocket1Connect() {
   // A connection the technician asked for starts afresh, whatever the runs
   // before left: the buttons come on, and the watchdog may reconnect once more.
   if (ClientSocketUnit.TechnicianConnecting == 1) TryEnetAgainFlag(0);
+  // The unit is reached over Ethernet now, not on the port that was lost.
+  LostComPort = 0;
   if (MainUnit.EthernetRetried == 0) AdTerminal1->Clear();
   AdTerminal1->setEnabled(true);
   AdTerminal1->setFocus();
@@ -110,7 +112,9 @@ void TRomcasterForm::ClientSocketTryAgain(QObject*) {
   ClientSocketForm->ConnectButtonClick();
   if (ClientSocket1->Active()) {
     Sleep(ResendPauseMs);
-    SendString(QByteArray(CommandBuffer.data()));
+    // As it went the first time: a line end that followed the text goes
+    // with it again, so that the command does not run into the next one.
+    SendString(QByteArray(CommandBuffer.data()) + CommandLineEnd);
   } else if (ClientSocketUnit.Connecting == 0) {
     // The reconnect failed: the run goes on over no other connection.
     EthernetLinkLost = 1;

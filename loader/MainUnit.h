@@ -45,6 +45,9 @@ class TRomcasterForm : public QMainWindow {
 
   int32_t LastGoodComPort = 0;
   std::array<char, 404> CommandBuffer{};
+  // The line end that went out after CommandBuffer's text and is not part of
+  // it (a reply exchange adds one); empty when the text went as it stands.
+  QByteArray CommandLineEnd;
   int32_t BlockCount = 0;
   std::array<std::array<char, 210>, 300> ScriptLines{};
   QString MessageText;
@@ -57,6 +60,10 @@ class TRomcasterForm : public QMainWindow {
   // The serial port hung up during the current script run; a run that
   // starts clears it.
   uint8_t SerialLinkLost = 0;
+  // The COM port whose unit went away, until a probe finds a unit on a port
+  // again or the technician chooses a port, "None" or Ethernet; 0 when none.
+  // A script started meanwhile goes back to it first.
+  int32_t LostComPort = 0;
   // The TCP link went down during the current script run (the unit closed
   // the connection, or the watchdog's reconnect failed): the run opens no
   // other connection. A run that starts clears it.
@@ -200,7 +207,14 @@ class TRomcasterForm : public QMainWindow {
   void ApplyDefaultsLine(int number, const std::string& value);
   // check_com; noteLoss: a device lost during the probe is told in a note of
   // its own, for callers that show no box of their own when nothing answers.
-  int32_t ProbeComPort(int32_t n, bool noteLoss);
+  // noted, when given, tells whether the probe showed a note.
+  int32_t ProbeComPort(int32_t n, bool noteLoss, bool* noted = nullptr);
+  // A COM item's probe of port n and what the window shows of it. A failure
+  // is told in the item's box, or, back on the port whose unit went away, in
+  // one note that the port does not respond.
+  int32_t SelectComPort(int n, bool returning);
+  // Probes LostComPort again as its COM item does; true when the unit answered.
+  bool ReturnToLostComPort();
   void StartScriptRun();
   int32_t RunScript(const std::function<int()>& nextChar);
   void RunUnattendedScript();

@@ -518,6 +518,9 @@ void TRomcasterForm::PickButtonClick() {
   request.owner = this;
   const auto chosen = Dialogs::OpenFile(request);
   if (!chosen) return;
+  // After the serial unit went away the run goes back to its port, and runs
+  // only when a unit answers there.
+  if (LostComPort != 0 && !ClientSocket1->Active() && !ReturnToLostComPort()) return;
   Application::HourglassCursor();
   ClearScriptLines(this);
   MainUnit.PickedScriptPath = QFile::encodeName(*chosen).toStdString();

@@ -39,6 +39,7 @@ void TRomcasterForm::SetCommandBuffer(const QByteArray& text) {
   const auto n = std::min<size_t>(static_cast<size_t>(text.size()), CommandBuffer.size() - 1);
   std::memcpy(CommandBuffer.data(), text.constData(), n);
   CommandBuffer[n] = '\0';
+  CommandLineEnd.clear();
 }
 
 void TRomcasterForm::SendString(const QByteArray& text) {
@@ -53,7 +54,9 @@ void TRomcasterForm::SendString(const QByteArray& text) {
 }
 
 void TRomcasterForm::SendPendingCmd() {
-  if (ApdComPort1->Open() || ClientSocket1->Active()) SendString(QByteArray(CommandBuffer.data()));
+  if (!ApdComPort1->Open() && !ClientSocket1->Active()) return;
+  CommandLineEnd.clear();
+  SendString(QByteArray(CommandBuffer.data()));
 }
 
 // The device is known gone as soon as the port has failed on it, before
@@ -87,10 +90,11 @@ void TRomcasterForm::SendCmdCollectReply() {
   if (ApdComPort1->Open()) {
     // Drops what the unit has echoed of the command.
     ApdComPort1->FlushInBuffer();
-    SendString("\r");
+    CommandLineEnd = "\r";
   } else {
-    SendString("\r\n");
+    CommandLineEnd = "\r\n";
   }
+  SendString(CommandLineEnd);
   MainUnit.Receiving = 1;
   const int64_t waitMs = portWasOpen ? SerialReplyWaitMs : CommandTimer->interval() + ReplyWaitBeyondWatchdogMs;
   const int64_t deadline = Clock::NowMs() + waitMs;
@@ -116,8 +120,9 @@ bool TRomcasterForm::SendCOMCmd_GetPrompt(const QByteArray& command) {
     ApdComPort1->FlushOutBuffer();
     return seen;
   }
-  // A run whose link has gone does not go on over another connection.
-  if (LinkLost()) return false;
+  // A run whose link has gone does not go on over another connection, and a
+  // serial port that hung up is no reason to dial the dialog's address.
+  if (LinkLost() || LostComPort != 0) return false;
   if (!ClientSocket1->Active() && ClientSocketForm) ClientSocketForm->ConnectButtonClick();
   if (!ClientSocket1->Active()) return false;
   SetCommandBuffer(command);
@@ -144,7 +149,10 @@ void TRomcasterForm::ApdComPort1TriggerAvail(int count) {
 
 // The unit went away: the exchange or upload running now fails, and the
 // script run stops after its line.
-void TRomcasterForm::ApdComPort1HangUp() { SerialLinkLost = 1; }
+void TRomcasterForm::ApdComPort1HangUp() {
+  SerialLinkLost = 1;
+  LostComPort = ApdComPort1->ComNumber();
+}
 
 void TRomcasterForm::ClientSocket1Read() {
   // The socket tells of new bytes once: what a chunk leaves in it is taken

@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -317,6 +319,58 @@ TEST_F(Ethernet, TheAddressIsDialledAsItsFieldsShowItInDecimal) {
   EXPECT_TRUE(takeBoxTexts().empty());
 }
 
+// A field that cannot be a part of an address dials nothing, so there is
+// nothing to wait for: its one box comes at once, on the program's clock as
+// a technician's (the connect wait lasting its 7.5 s), and the dialog stays
+// ready for the next connect, which reaches the unit.
+TEST_F(Ethernet, AFieldThatIsNoAddressIsToldAtOnce) {
+  startEthernetOnly();
+  Clock::SetSpeedFactor(1);
+  countErrors();
+  int connects = 0;
+  QObject::connect(&socket(), &TClientSocket::Connecting, [&connects] { ++connects; });
+  using Steady = std::chrono::steady_clock;
+  Steady::time_point clicked;
+  std::optional<Steady::duration> told;
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { told = Steady::now() - clicked; };
+  ui().EnetConnect1->trigger();
+  const QString lastPart = QString::fromStdString(ownAddress.address()).section('.', 3);
+  for (const char* text : {"0x1", "+1", "256", "", " 1", "::1"}) {
+    SCOPED_TRACE(std::string("\"") + text + "\"");
+    dialog().IPEdit4->clear();
+    QTest::keyClicks(dialog().IPEdit4, QString::fromLatin1(text));
+    told.reset();
+    clicked = Steady::now();
+    QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
+    ASSERT_TRUE(told.has_value());
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*told).count(), 1000);
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(socket().Active());
+    EXPECT_EQ(socket().Tag, 0);
+    EXPECT_FALSE(ui().EthernetCheckBox->isChecked());
+    EXPECT_TRUE(dialog().ConnectButton->isEnabled());
+    EXPECT_TRUE(dialog().IPEdit4->isEnabled());
+    EXPECT_TRUE(dialog().PortNumberTxEdit->isEnabled());
+    EXPECT_TRUE(ClientSocketForm->isVisible());
+    EXPECT_EQ(MainUnit.EthernetRetried, 0);
+    EXPECT_EQ(ClientSocketUnit.Connecting, 0);
+    EXPECT_FALSE(Application::IsHourglassCursor());
+  }
+  TestResponder::instance().whileOpen = nullptr;
+  EXPECT_FALSE(statuses.contains(Attempting));
+
+  dialog().IPEdit4->clear();
+  QTest::keyClicks(dialog().IPEdit4, lastPart);
+  QTest::mouseClick(dialog().ConnectButton, Qt::LeftButton);
+  EXPECT_TRUE(socket().Active());
+  EXPECT_EQ(statuses.back(), Connected);
+  EXPECT_EQ(connectionsReaching(1), 1);
+  EXPECT_TRUE(ClientSocketForm->isHidden());
+  EXPECT_TRUE(takeBoxTexts().empty());
+}
+
 TEST_F(Ethernet, AUnitThatAcceptsIsConnectedAndDisconnectedThroughTheMenus) {
   TRomcasterForm& form = startEthernetOnly();
   EXPECT_FALSE(ui().PickButton->isEnabled());
@@ -423,9 +477,11 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
   countErrors();
   unit->setRefusing(true);
   const QStringList refusing = QString::fromStdString(ownAddress.address()).split('.');
-  // Address parts that are no address fail like a refusal, without a lookup.
+  // Address parts that are no address dial nothing: they end with the same
+  // box, without an error event, and leave the reconnect free as well.
   for (const QStringList& parts : {refusing, QStringList{"127", "0", "0", "300"}, QStringList{"127", "a", "0", "1"},
                                    QStringList{"127", "0", "", "1"}}) {
+    const bool dialled = parts == refusing;
     dialog().IPEdit1->setText(parts[0]);
     dialog().IPEdit2->setText(parts[1]);
     dialog().IPEdit3->setText(parts[2]);
@@ -434,10 +490,11 @@ TEST_F(Ethernet, AFailureWithTheReconnectUsedUpEndsTheAttemptAtOnce) {
     MainUnit.ReplyTimedOut = 0;
     const int before = errors;
     connectThroughTheDialog();
-    EXPECT_EQ(errors, before + 1) << parts.join('.').toStdString();
+    SCOPED_TRACE(parts.join('.').toStdString());
+    EXPECT_EQ(errors, before + (dialled ? 1 : 0));
     EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
-    // The final failure, not the give-up of the wait, ended it.
-    EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
+    // The final failure, not the give-up of the wait, ended a dialled one.
+    EXPECT_EQ(MainUnit.ReplyTimedOut, dialled ? 1 : 0);
     EXPECT_EQ(MainUnit.EthernetRetried, 0);
     EXPECT_EQ(socket().Tag, 0);
     EXPECT_TRUE(dialog().ConnectButton->isEnabled());
@@ -463,12 +520,13 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   ui().PickButton->click();
   TestResponder::instance().takeFileRequests();
 
-  // The first expiry reconnects with the dialog's fields and sends the text
-  // again without a line end; the second one reports.
+  // The first expiry reconnects with the dialog's fields and sends the query
+  // again with the line end it went with the first time, a line of its own
+  // before the next query; the second expiry reports.
   EXPECT_EQ(connectionsReaching(2), 2);
   ASSERT_TRUE(unitQuiet(*unit));
-  const QByteArray received = unit->received();
-  EXPECT_TRUE(received.startsWith("VER?\r\nVER?V2?\r\n")) << received.toStdString();
+  EXPECT_EQ(unit->lines(), (std::vector<std::string>{"VER?", "VER?", "V2?"}));
+  EXPECT_EQ(unit->received(), "VER?\r\nVER?\r\nV2?\r\n");
   EXPECT_EQ(statuses.mid(1, 3), (QStringList{Closed, Attempting, Connected}));
   EXPECT_FALSE(buttonsAfterReconnect);
   EXPECT_EQ(form.AdTerminal1->lines().front(), "kept");
@@ -499,8 +557,8 @@ TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
                                                  "connection. Exiting script."});
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   EXPECT_EQ(connectionsReaching(2), 2);
-  // The probe, its line end and the probe again; the entry command and the next probe.
-  EXPECT_EQ(receivedAfter(13), "\r\r\n\rLOADR\r\n\r\r\n");
+  // The probe with its line end, twice; the entry command and the next probe.
+  EXPECT_EQ(receivedAfter(16), "\r\r\n\r\r\nLOADR\r\n\r\r\n");
   EXPECT_TRUE(socket().Active());
   EXPECT_TRUE(ui().PickButton->isEnabled());
 }

@@ -433,3 +433,131 @@ TEST_F(Upload, ALongPathShowsItsFileName) {
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_TRUE(unit->uploads()[0].complete());
 }
+
+// ---- The serial unit lost, and the script started again ----
+
+namespace {
+
+const QString Lost = QStringLiteral("Error! Communications lost.");
+const QByteArray FlashScript = "_TC \"^M\"\n_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n";
+
+struct LossMoment {
+  const char* name;
+  void (*fault)(emu::LoaderUnitProtocol&);
+  std::vector<QString> boxes;
+};
+
+const LossMoment LossMoments[] = {
+    {"MidUpload", [](emu::LoaderUnitProtocol& p) { p.hangUpAfterUploadBytes = 4000; }, {Incomplete, Lost}},
+    // Gone with _TC's first line, unanswered.
+    {"AtTc",
+     [](emu::LoaderUnitProtocol& p) { p.hangUpAfterLines = static_cast<int>(p.lines.size()) + 1; },
+     {"Error! Unable to get response from unit(_TC)! Exiting script", Lost}},
+};
+
+}  // namespace
+
+// (the moment of the loss, whether a unit is on the port when the script is
+// started again)
+class SerialUnitLost : public Upload, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+ protected:
+  // Runs a script file as the technician does, through the Open-script button.
+  void pickScript(const char* name) {
+    TestResponder::instance().fileNext(QDir::current().filePath(QString::fromLatin1(name)));
+    ui().PickButton->click();
+    TestResponder::instance().takeFileRequests();
+  }
+
+  // A new unit on COM1, in its normal mode, as one just plugged in.
+  [[nodiscard]] bool newUnitOnCom1() {
+    unit.reset();  // the one before hands COM1 back as absent
+    unit = EmulatedLoaderUnit::OnCom(1);
+    return unit->ok();
+  }
+
+  // The script runs on the new unit to its end, without a box: _TC puts the
+  // unit in its loader mode and the whole file reaches it byte for byte.
+  void ExpectTheWholeUpload(const QByteArray& content) {
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{});
+    EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
+    EXPECT_EQ(ProgressForm->CancelRequested, 0);
+    const auto uploads = unit->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].received, content.size());
+    EXPECT_EQ(uploads[0].checksum, sum16(content));
+    const QByteArray received = unit->received();
+    const QByteArray line = QByteArray::fromStdString(uploads[0].commandLine) + "\r";
+    const qsizetype start = received.indexOf(line);
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(received.mid(start + line.size(), content.size()), content);
+  }
+
+  int connects = 0;  // connects the socket started
+  QStringList statuses;
+};
+
+// The unit on COM1 goes away during a run; the technician plugs in the next
+// one, or none yet, and starts the script again. The run goes back to COM1
+// and probes it, never to the Ethernet dialog's address: a unit that answers
+// takes the whole upload, no unit gets one box that the port does not
+// respond, and then COM Port > COM1 and the script again.
+TEST_P(SerialUnitLost, AScriptStartedAgainGoesBackToItsPort) {
+  const LossMoment& moment = LossMoments[std::get<0>(GetParam())];
+  const bool unitBack = std::get<1>(GetParam());
+  unit = EmulatedLoaderUnit::OnCom(1);
+  ASSERT_TRUE(unit->ok());
+  TRomcasterForm& form = start();  // the search finds the unit on COM1
+  ASSERT_EQ(status(), "Established communication on COM 1");
+  ASSERT_EQ(takeBoxTexts(), std::vector<QString>{});
+  // Any connect through the dialog would be refused at once.
+  dialogAtOwnRefusingAddress();
+  QObject::connect(form.ClientSocket1, &TClientSocket::Connecting, [this] { ++connects; });
+  QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [this](const QString& t) { statuses << t; });
+  const QByteArray content = pattern(60000);  // more than the pseudo-terminal takes in
+  ASSERT_TRUE(writeFile("fw.bin", content));
+  ASSERT_TRUE(writeFile("flash.sld", FlashScript));
+  unit->with([&](emu::LoaderUnitProtocol& p) {
+    p.loaderMode = true;
+    moment.fault(p);
+  });
+  pickScript("flash.sld");
+  ASSERT_EQ(takeBoxTexts(), moment.boxes);
+  ASSERT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
+  EXPECT_TRUE(ui().PickButton->isEnabled());
+
+  if (!unitBack) {
+    unit.reset();  // nothing on COM1
+    statuses.clear();
+    pickScript("flash.sld");
+    EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Note: COM Port #1 is not responding."});
+    EXPECT_FALSE(statuses.contains("Reading script file. Please wait...."));
+    EXPECT_EQ(status(),
+              "Unable to open Hardware thru COM ports. Select new COM port/check RS232 connection "
+              "before proceeding");
+    EXPECT_EQ(ui().ComNumberLabel->text(), "None");
+    EXPECT_FALSE(ui().PickButton->isEnabled());
+    EXPECT_FALSE(form.ApdComPort1->Open());
+    // The unit is plugged in: COM Port > COM1 finds it.
+    ASSERT_TRUE(newUnitOnCom1());
+    ui().COM1Menu->trigger();
+    ASSERT_EQ(status(), "Established communication on COM 1");
+    ASSERT_TRUE(ui().PickButton->isEnabled());
+  } else {
+    ASSERT_TRUE(newUnitOnCom1());
+  }
+  // _TC's first probe, which the unit in its normal mode does not answer.
+  unansweredWaitsRunFast({unitBack ? 1 : 0});
+  pickScript("flash.sld");
+  ExpectTheWholeUpload(content);
+  EXPECT_TRUE(form.ApdComPort1->Open());
+  EXPECT_EQ(ui().ComNumberLabel->text(), "1");
+  EXPECT_EQ(connects, 0);
+  EXPECT_FALSE(statuses.contains("Attempting Ethernet connection. Please wait...."));
+  EXPECT_FALSE(form.ClientSocket1->Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SerialUnitLost, ::testing::Combine(::testing::Values(0, 1), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                           return std::string(LossMoments[std::get<0>(info.param)].name) +
+                                  (std::get<1>(info.param) ? "UnitBack" : "NoUnitBack");
+                         });

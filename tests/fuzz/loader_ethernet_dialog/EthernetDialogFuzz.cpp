@@ -5,9 +5,10 @@
 // anything, whatever address the fields make.
 //
 // Whatever the fields hold: a port field that holds no port starts nothing
-// and says so in one box; otherwise each connect started is given the port
-// and either no address, when a field holds no decimal part from 0 to 255,
-// or the dotted IPv4 address of the four parts. The attempt ends connected
+// and says so in one box; fields that make no address, when a field holds no
+// decimal part from 0 to 255, dial nothing either and end in one box at
+// once; otherwise each connect started is given the port and the dotted IPv4
+// address of the four parts. The attempt ends connected
 // with the dialog gone, or not connected with one box and the dialog ready
 // for the next; after a disconnect from the menu the dialog opens again.
 //
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!socket.Active() && ClientSocketForm->isVisible() && dialog.ConnectButton->isEnabled());
     return 0;
   }
-  FUZZ_CHECK(!dials.empty());
+  FUZZ_CHECK(dials.empty() == address.isEmpty());
   for (const FarUnit::Dial& dial : dials) FUZZ_CHECK(dial.address == address && dial.port == *port);
 
   if (connects) {
