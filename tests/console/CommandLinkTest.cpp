@@ -152,16 +152,16 @@ TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
 TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   emu::Faults mute;
   mute.noPromptFor = {"RESETVX", ""};
   sw.setFaults(mute);
   // The operator fixes the cable while the box is up, then presses OK; the
-  // answered waits, the re-probe among them, run at ProbeSpeed, so a loaded
+  // answered waits, the re-probe among them, run at ConsoleProbeAt2s, so a loaded
   // machine answers in time.
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
     sw.setFaults({});
-    Clock::SetSpeedFactor(ProbeSpeed);
+    Clock::SetSpeedFactor(ConsoleProbeAt2s);
   };
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
 
@@ -187,7 +187,7 @@ TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt
 TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   sw.setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   SendRouteTemp(0, 0);
@@ -203,7 +203,7 @@ TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
 // as the program does: nothing tried, nothing given up.
 TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
   ASSERT_TRUE(StartConnected());
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   Unit().setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->TakeButton->click();
@@ -224,12 +224,12 @@ TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   emu::Faults f;
   f.noPromptFor = {"RTEMP", ""};
   sw.setFaults(f);
   // After the first box the bare CR is answered again, RTEMP never: from
-  // then on the re-probes run at ProbeSpeed, RTEMP's wait still fast.
+  // then on the re-probes run at ConsoleProbeAt2s, RTEMP's wait still fast.
   bool answering = false;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
     answering = true;
@@ -238,7 +238,7 @@ TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNeve
     sw.setFaults(g);
   };
   QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(), [&](int t) {
-    Clock::SetSpeedFactor(answering && t == ProbeTicks ? ProbeSpeed : ProgramTimersSpeed);
+    Clock::SetSpeedFactor(answering && t == ProbeTicks ? ConsoleProbeAt2s : ProgramTimersOnly);
   });
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
@@ -281,9 +281,9 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
   for (const bool hangsUp : {false, true}) {
     SCOPED_TRACE(hangsUp ? "hung up" : "gone without a hang-up");
     EmulatedSwitcher& sw = SwitcherOn(1);
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     ASSERT_TRUE(Connect(sw, 1));
-    Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+    Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
     if (hangsUp) {
       emu::Faults gone;
       gone.hangUpBefore = "TAKE";
@@ -345,12 +345,12 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
     // Only the command's own wait, which nobody answers, runs fast.
     bool first = true;
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) {
-      Clock::SetSpeedFactor(first ? ProgramTimersSpeed : Speed);
+      Clock::SetSpeedFactor(first ? ProgramTimersOnly : ConsolePromptWaitAt2s);
       first = false;
     });
     c.send();
     QObject::disconnect(pace);
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{c.line, "\r"}));
     EXPECT_EQ(ticks, (std::vector<int>{c.ticks, c.ticks}));
     EXPECT_EQ(Comport.LastSerialResult, 1);

@@ -354,7 +354,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
 
 TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   ASSERT_TRUE(StartConnected());
-  Clock::SetSpeedFactor(10 * Speed);  // nobody answers from here on
+  Clock::SetSpeedFactor(10 * ConsolePromptWaitAt2s);  // nobody answers from here on
   Unit().setFaults([] {
     emu::Faults f;
     f.silent = true;

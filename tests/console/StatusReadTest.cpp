@@ -175,9 +175,9 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
 
   // Only the watchdog ends this read, whenever the half reply comes: its
   // 9 s pass on a clock ten times as fast as the fixture's.
-  Clock::SetSpeedFactor(10 * Speed);
+  Clock::SetSpeedFactor(10 * ConsolePromptWaitAt2s);
   EXPECT_EQ(ReadMainInfo(), 0);
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_TRUE(receivingWhileBoxOpen);
   EXPECT_FALSE(form->Timer1->enabled());
@@ -281,7 +281,7 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   // time before it: its 9 s last 2 s.
   Clock::SetSpeedFactor(SpeedKeeping(9000));
   EXPECT_EQ(ReadMainInfo(), 0);
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_LE(Link.ReplyLength, ReplyBufferSize);
   EXPECT_EQ(Link.ReplyBuffer[ReplyBufferSize - 1], 'x');
@@ -324,7 +324,7 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
     const char* link;
   };
   // Only the watchdog runs, on a clock fast enough for its 9 s to pass in 9 ms.
-  Clock::SetSpeedFactor(5 * ProgramTimersSpeed);
+  Clock::SetSpeedFactor(5 * ProgramTimersOnly);
   for (const Case& c : {Case{0, 0, "Serial Port"}, Case{1, 0, "Ethernet"}, Case{0, 1, "Ethernet"}}) {
     form->EthernetConnecting = c.connecting;
     form->EthernetConnected = c.connected;
@@ -447,14 +447,14 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
     // Only the wait that nobody answers runs fast: the clock speeds up once
     // the reply before it has come.
     const QByteArray before = lost == sent.begin() ? QByteArray() : lost[-1];
-    if (before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersSpeed);
+    if (before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersOnly);
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
       if (!before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before)
-        Clock::SetSpeedFactor(ProgramTimersSpeed);
+        Clock::SetSpeedFactor(ProgramTimersOnly);
     });
     form->ReadfromVextrals1->trigger();
     QObject::disconnect(pace);
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{c.box});
     ASSERT_TRUE(sw->waitUntilQuiet());  // the line nobody answered has reached it
     EXPECT_EQ(sw->lines(), sent);

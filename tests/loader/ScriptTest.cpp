@@ -46,7 +46,7 @@ class ScriptRun : public LinkedFixture, public ::testing::WithParamInterface<Scr
 
 TEST_P(ScriptRun, SendsWhatTheScriptSays) {
   const ScriptCase& c = GetParam();
-  if (c.silent) Clock::SetSpeedFactor(ProgramTimersSpeed);
+  if (c.silent) Clock::SetSpeedFactor(ProgramTimersOnly);
   linked();
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
@@ -208,7 +208,7 @@ TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
     p.loaderMode = true;
     p.answers["VER?"] = "OK";
   });
-  // Its reply wait runs out; at RealTimeSpeed it lasts 2 s of real time, in
+  // Its reply wait runs out; at LoaderReplyWaitAt2s it lasts 2 s of real time, in
   // which the reply comes.
   EXPECT_EQ(runScript("_QC \"VER?\"\n_CE \"OK>\" _SC \"KEPT\"\n"), 1);
   EXPECT_EQ(MainUnit.QueryResponse, "OK>");
@@ -301,7 +301,7 @@ TEST_F(Script, TheFileDateBecomesTheVersionText) {
 }
 
 TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no unit
   create();
   MainUnit.QueryResponse = "ok";
   QByteArray script;
@@ -323,7 +323,7 @@ TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
 
 TEST_F(Script, FourHundredLinesRunTheFirstThreeHundred) {
   // Nothing waits for the unit: only the program's pauses between the lines run.
-  Clock::SetSpeedFactor(ProgramTimersSpeed);
+  Clock::SetSpeedFactor(ProgramTimersOnly);
   linked();
   QByteArray script;
   for (int i = 0; i < 400; ++i) script += "_SC \"" + QByteArray::number(i) + "\"\n";
@@ -408,7 +408,7 @@ class LoaderMode : public LinkedFixture, public ::testing::WithParamInterface<Lo
 TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
   const LoaderModeCase& c = GetParam();
   linked();
-  unansweredWaitsRunFast(c.unansweredWaits);
+  UnansweredWaitsRunFast(c.unansweredWaits);
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = c.loaderMode;
     p.silent = c.silent;
@@ -452,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoaderModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.QueryResponse = "ok";
@@ -497,7 +497,7 @@ TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
 
 TEST_F(Script, WpTakesWhicheverPromptAnswers) {
   linked();
-  unansweredWaitsRunFast({0});
+  UnansweredWaitsRunFast({0});
   // The unit is in its normal mode while the loader prompt is expected.
   EXPECT_EQ(runScript("_WP\n"), 1);
   EXPECT_EQ(MainUnit.ExpectedPrompt, '#');
@@ -505,7 +505,7 @@ TEST_F(Script, WpTakesWhicheverPromptAnswers) {
 }
 
 TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
@@ -516,7 +516,7 @@ TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
 }
 
 TEST_F(Script, WpEndsWhenTheRunIsStopped) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
@@ -602,7 +602,7 @@ class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<
 TEST_P(LossDuringDy, IsToldAtOnce) {
   linked(GetParam());
   // On the real clock _DY 5000 lasts 22.5 s; the unit goes away about a second into it.
-  Clock::SetSpeedFactor(1);
+  Clock::SetSpeedFactor(RealTime);
   using Steady = std::chrono::steady_clock;
   std::atomic<Steady::rep> lossAt{0};
   std::thread loss([&] {

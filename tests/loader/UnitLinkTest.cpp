@@ -95,7 +95,7 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
   MainUnit.ExpectedPrompt = '>';  // the unit answers "#": no end
   // Only the watchdog ends this exchange; the unit's answer comes within it.
-  Clock::SetSpeedFactor(TcpSpeed);
+  Clock::SetSpeedFactor(LoaderUploadWatchdogAt2s);
   form.SetCommandBuffer("Q1");
   form.SendCmdCollectReply();
   EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
@@ -116,7 +116,7 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
 TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   TRomcasterForm& form = create();
   // The watchdog runs out on the sped-up clock (15 s in 0.3 s).
-  Clock::SetSpeedFactor(ProgramTimersSpeed);
+  Clock::SetSpeedFactor(ProgramTimersOnly);
   form.CommandTimer->setEnabled(true);
   ASSERT_TRUE(RunUntil([&] { return !form.CommandTimer->enabled(); }));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);

@@ -116,7 +116,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
     int size, maximum;
     std::vector<int> values;  // the bar's positions as it steps
   } cases[] = {{0, 1, {1}}, {1999, 1, {1}}, {2000, 1, {1}}, {2001, 1, {1}}, {4500, 2, {1, 2}}};
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no unit
   for (const auto& c : cases) {
     TRomcasterForm& form = create();
     ASSERT_TRUE(prepare(pattern(c.size), "8000"));
@@ -164,7 +164,7 @@ class Transfer : public Upload, public ::testing::WithParamInterface<TransferCas
 
 TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   const auto [tcp, size] = GetParam();
-  if (tcp) Clock::SetSpeedFactor(TcpSpeed);
+  if (tcp) Clock::SetSpeedFactor(LoaderUploadWatchdogAt2s);
   TRomcasterForm& form = linked(tcp);
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = pattern(size);
@@ -216,7 +216,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     // _LD's first probe is for the normal prompt the start found, which the
     // unit, now in its loader mode, never sends.
-    unansweredWaitsRunFast({0});
+    UnansweredWaitsRunFast({0});
     const QByteArray content = pattern(10000);
     ASSERT_TRUE(writeFile("fw.bin", content));
     int sentWhenAsked = -1;
@@ -260,7 +260,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
 
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   silentAfterTheFirstBlock();
@@ -336,7 +336,7 @@ TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
     if (v == 1) ProgressForm->CancelRequested = 1;
   });
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
@@ -352,7 +352,7 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   form.ApdComPort1->setOutSize(1000);
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Error! Communications Port Output Buffer Overflow. Cancel upload.",
                                                   Incomplete, NoPromptAfterUpload}));
@@ -368,7 +368,7 @@ TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
   // before the upload.
   QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart,
                    [] { EXPECT_TRUE(writeFile("fw.bin", pattern(2500))); });
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   ASSERT_TRUE(unitQuiet(*unit));
@@ -392,7 +392,7 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
 }
 
 TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(10)));
