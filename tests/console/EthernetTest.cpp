@@ -149,10 +149,9 @@ class FullListener {
 
 class EthernetWindowTest : public SwitcherWindowTest {
  protected:
-  // The shortest bound over TCP that the switcher or the kernel must beat,
-  // the stream's wait for data (5 s), lasts 2 s of real time; the connect's
-  // watchdog (9 s) 3.6 s.
-  static constexpr double ConsoleStreamWaitAt2s = SpeedKeeping(TcpStreamTimeoutMs);
+  // The shortest bound over TCP that the switcher or the kernel must beat is
+  // the stream's wait for data; the connect's watchdog (9 s) lasts 3.6 s.
+  static_assert(ConsoleStreamWaitAt2s == SpeedKeeping(TcpStreamTimeoutMs));
 
   void SetUp() override {
     SwitcherWindowTest::SetUp();

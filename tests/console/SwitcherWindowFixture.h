@@ -50,17 +50,15 @@ class SwitcherWindowTest : public MatrixFormTest {
     double before;
   };
 
-  // How fast the clock runs. Tests start at ConsolePromptWaitAt2s: a command's prompt wait
-  // (80 ticks), the shortest bound but the probe's that the switcher must
-  // beat, lasts 2.2 s of real time, the read's watchdog 4.5 s. A probe that
-  // the switcher must answer (10 ticks, 550 ms) runs at ConsoleProbeAt2s, slower
-  // than real time, so that it too lasts 2 s; StartConnected and Connect
-  // probe so. Where only the program's own timers run (nobody answers),
-  // ProgramTimersOnly.
-  static constexpr double ConsolePromptWaitAt2s = 2;
+  // How fast the clock runs (the speeds of support/Waits.h). Tests start at
+  // ConsolePromptWaitAt2s: a command's prompt wait (80 ticks), the shortest
+  // bound but the probe's that the switcher must beat, lasts 2.2 s of real
+  // time, the read's watchdog 4.5 s. A probe that the switcher must answer
+  // runs at ConsoleProbeAt2s, slower than real time; StartConnected and
+  // Connect probe so. Where only the program's own timers run (nobody
+  // answers), ProgramTimersOnly.
   static constexpr int ProbeTicks = 10;
-  static constexpr double ConsoleProbeAt2s = SpeedKeeping(ProbeTicks * 55);
-  static constexpr double ProgramTimersOnly = 200;
+  static_assert(ConsoleProbeAt2s == SpeedKeeping(ProbeTicks * 55));
 
   void SetUp() override {
     MatrixFormTest::SetUp();
@@ -85,26 +83,18 @@ class SwitcherWindowTest : public MatrixFormTest {
     return sw;
   }
 
-  // Each prompt wait that starts from now on runs at ConsoleProbeAt2s if it is a
-  // probe, else at ConsolePromptWaitAt2s: for a switcher that answers both.
-  QMetaObject::Connection AnsweredWaitsAt2s() {
-    return QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(), [](int t) {
-      Clock::SetSpeedFactor(t == ProbeTicks ? ConsoleProbeAt2s : ConsolePromptWaitAt2s);
-    });
-  }
+  // Each prompt wait that starts from now on runs at ConsoleProbeAt2s if it
+  // is a probe, else at ConsolePromptWaitAt2s: for a switcher that answers
+  // both.
+  QMetaObject::Connection AnsweredWaitsAt2s() { return UnansweredWaitsRunFast({}); }
 
   // The prompt waits that nobody answers, numbered from 0 in the order they
   // start, run at ProgramTimersOnly; the probes among the others, which the
-  // switcher answers, at ConsoleProbeAt2s, and the rest at ConsolePromptWaitAt2s.
-  void UnansweredWaitsRunFast(std::vector<int> unanswered) {
-    auto started = std::make_shared<int>(0);
-    QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(),
-                     [started, unanswered = std::move(unanswered)](int t) {
-                       const bool nobody = std::count(unanswered.begin(), unanswered.end(), (*started)++) > 0;
-                       Clock::SetSpeedFactor(nobody            ? ProgramTimersOnly
-                                             : t == ProbeTicks ? ConsoleProbeAt2s
-                                                               : ConsolePromptWaitAt2s);
-                     });
+  // switcher answers, at ConsoleProbeAt2s, and the rest at
+  // ConsolePromptWaitAt2s.
+  QMetaObject::Connection UnansweredWaitsRunFast(std::vector<int> unanswered) {
+    return ::UnansweredWaitsRunFast(form->ApdComPort1, form.get(), std::move(unanswered),
+                                    [](int t) { return t == ProbeTicks ? ConsoleProbeAt2s : ConsolePromptWaitAt2s; });
   }
 
   // The serial link up on com, as a COM item leaves it before its status

@@ -77,8 +77,7 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   std::vector<std::unique_ptr<EmulatedLoaderUnit>> units;
   for (int n = 1; n <= 11; ++n) units.push_back(silentUnit(n));
   TRomcasterForm& form = create();
-  // No port answers, so the twenty prompt waits may run faster than the rest.
-  Clock::SetSpeedFactor(4 * ProgramTimersOnly);
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no port answers
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
   for (const auto& unit : units) ASSERT_TRUE(unit->waitUntilQuiet());

@@ -2,14 +2,15 @@
 // Builds the loader's four windows in a working directory of the test's own,
 // with a sped-up clock and the process end recorded instead of carried out.
 //
-// How fast the clock runs. Every test starts at LoaderReplyWaitAt2s: each bound that
-// the emulated unit or the kernel must beat (a prompt, a reply, a connect or
-// its refusal, a block taken in) then lasts 2 s of real time or more, the
-// shortest of them, the serial reply wait of 6 s, 2 s. Over TCP, linked by
-// the test and not by the program's own connect, the shortest is the
-// watchdog of an upload (14 s): LoaderUploadWatchdogAt2s. Where only the program's own timers
-// run (no unit, a silent one, a wait or a watchdog meant to run out), a test
-// chooses ProgramTimersOnly.
+// How fast the clock runs (the speeds of support/Waits.h). Every test starts
+// at LoaderReplyWaitAt2s: each bound that the emulated unit or the kernel
+// must beat (a prompt, a reply, a connect or its refusal, a block taken in)
+// then lasts 2 s of real time or more, the shortest of them, the serial reply
+// wait of 6 s, 2 s. Over TCP, linked by the test and not by the program's own
+// connect, the shortest is the watchdog of an upload (14 s):
+// LoaderUploadWatchdogAt2s. Where only the program's own timers run (no unit,
+// a silent one, a wait or a watchdog meant to run out), a test chooses
+// ProgramTimersOnly.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -44,11 +45,6 @@
 
 class LoaderFixture : public ::testing::Test {
  protected:
-  static constexpr double LoaderReplyWaitAt2s = SpeedKeeping(6000);
-  static constexpr double LoaderUploadWatchdogAt2s = SpeedKeeping(14000);
-  // A silent port's two probe waits (13.75 s) pass in about 0.3 s.
-  static constexpr double ProgramTimersOnly = 50;
-
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     previousDir = QDir::currentPath();
@@ -105,15 +101,11 @@ class LoaderFixture : public ::testing::Test {
 
   // The prompt waits on the serial port that nobody answers, numbered from 0
   // in the order they start, run at ProgramTimersOnly; the others, which the
-  // unit answers, at LoaderReplyWaitAt2s. What runs between two waits keeps the
-  // speed of the wait before it.
-  static void UnansweredWaitsRunFast(std::vector<int> unanswered) {
-    auto started = std::make_shared<int>(0);
-    QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnWaitStart, RomcasterForm,
-                     [started, unanswered = std::move(unanswered)](int) {
-                       const bool nobody = std::count(unanswered.begin(), unanswered.end(), (*started)++) > 0;
-                       Clock::SetSpeedFactor(nobody ? ProgramTimersOnly : LoaderReplyWaitAt2s);
-                     });
+  // unit answers, at LoaderReplyWaitAt2s. What runs between two waits keeps
+  // the speed of the wait before it.
+  static QMetaObject::Connection UnansweredWaitsRunFast(std::vector<int> unanswered) {
+    return ::UnansweredWaitsRunFast(RomcasterForm->ApdComPort1, RomcasterForm, std::move(unanswered),
+                                    [](int) { return LoaderReplyWaitAt2s; });
   }
 
   Ui::RomcasterForm& ui() { return *RomcasterForm->ui; }

@@ -115,7 +115,7 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
 
 TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   TRomcasterForm& form = create();
-  // The watchdog runs out on the sped-up clock (15 s in 0.3 s).
+  // The watchdog runs out on the sped-up clock (15 s in 75 ms).
   Clock::SetSpeedFactor(ProgramTimersOnly);
   form.CommandTimer->setEnabled(true);
   ASSERT_TRUE(RunUntil([&] { return !form.CommandTimer->enabled(); }));
