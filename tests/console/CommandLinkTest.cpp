@@ -152,17 +152,14 @@ TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
 TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   emu::Faults mute;
   mute.noPromptFor = {"RESETVX", ""};
   sw.setFaults(mute);
-  // The operator fixes the cable while the box is up, then presses OK; the
-  // answered waits, the re-probe among them, run at ConsoleProbeAt2s, so a loaded
-  // machine answers in time.
-  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
-    sw.setFaults({});
-    Clock::SetSpeedFactor(ConsoleProbeAt2s);
-  };
+  // The command, its two CRs and the two re-probes go unanswered; the
+  // operator fixes the cable while the box is up, then presses OK, and the
+  // re-probe and the command are answered.
+  UnansweredWaitsRunFast({0, 1, 2, 3, 4});
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { sw.setFaults({}); };
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
 
   SendResetToSaved();
@@ -224,22 +221,17 @@ TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   emu::Faults f;
   f.noPromptFor = {"RTEMP", ""};
   sw.setFaults(f);
-  // After the first box the bare CR is answered again, RTEMP never: from
-  // then on the re-probes run at ConsoleProbeAt2s, RTEMP's wait still fast.
-  bool answering = false;
+  // After the first box the bare CR is answered again, RTEMP never: the
+  // re-probes after it are answered, RTEMP's wait is not.
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
-    answering = true;
     emu::Faults g;
     g.noPromptFor = {"RTEMP"};
     sw.setFaults(g);
   };
-  QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(), [&](int t) {
-    Clock::SetSpeedFactor(answering && t == ProbeTicks ? ConsoleProbeAt2s : ProgramTimersOnly);
-  });
+  UnansweredWaitsRunFast({0, 1, 2, 3, 4, 6});
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
 
@@ -281,9 +273,11 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
   for (const bool hangsUp : {false, true}) {
     SCOPED_TRACE(hangsUp ? "hung up" : "gone without a hang-up");
     EmulatedSwitcher& sw = SwitcherOn(1);
-    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);  // after the silent port's run
     ASSERT_TRUE(Connect(sw, 1));
-    Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
+    // Nobody answers the silent port; the hang-up ends the command's wait in
+    // real time, within its bound.
+    if (!hangsUp) Clock::SetSpeedFactor(ProgramTimersOnly);
     if (hangsUp) {
       emu::Faults gone;
       gone.hangUpBefore = "TAKE";
@@ -343,11 +337,7 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
     sw.clearRecord();
     ticks.clear();
     // Only the command's own wait, which nobody answers, runs fast.
-    bool first = true;
-    const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) {
-      Clock::SetSpeedFactor(first ? ProgramTimersOnly : ConsolePromptWaitAt2s);
-      first = false;
-    });
+    const auto pace = UnansweredWaitsRunFast({0});
     c.send();
     QObject::disconnect(pace);
     Clock::SetSpeedFactor(ConsolePromptWaitAt2s);

@@ -445,11 +445,13 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
     const auto lost = std::find(sent.begin(), sent.end(), QByteArray(c.word) + '\r');
     sent.erase(lost + 1, sent.end());
     // Only the wait that nobody answers runs fast: the clock speeds up once
-    // the reply before it has come.
+    // the reply before it has come. A hang-up ends its wait in real time,
+    // within the wait's bound.
     const QByteArray before = lost == sent.begin() ? QByteArray() : lost[-1];
-    if (before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersOnly);
+    const bool unanswered = !c.hangsUp;
+    if (unanswered && before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersOnly);
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
-      if (!before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before)
+      if (unanswered && !before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before)
         Clock::SetSpeedFactor(ProgramTimersOnly);
     });
     form->ReadfromVextrals1->trigger();
