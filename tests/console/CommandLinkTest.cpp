@@ -312,6 +312,7 @@ TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANo
     TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   };
   form->TakeButton->click();
+  ASSERT_FALSE(HasFatalFailure());  // the switcher that came back is there
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{RecoveryText, RecoveryText}));
   EXPECT_TRUE(switchers.back()->hungUp());
   EXPECT_TRUE(Comport.CommandGivenUp);
@@ -355,6 +356,7 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
 // hourglass stands while a search, a command or a status read runs.
 TEST_F(SwitcherWindowTest, WhileTheLinkWaitsTheWindowSaysSoAndTheArrowComesBackAfter) {
   Unit();
+  ASSERT_FALSE(HasFatalFailure());
   const auto now = [&] {
     return Seen{form->MainStatusBar->simpleText(), form->MainPageControl->isEnabled(),
                 Application::IsHourglassCursor()};

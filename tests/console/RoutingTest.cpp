@@ -499,6 +499,7 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   form->TakeButton->click();
   TestResponder::instance().whileOpen = nullptr;
+  ASSERT_FALSE(HasFatalFailure());  // the switcher that came back is there
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{Recovery});
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(form->SerialLinkLost, 0);

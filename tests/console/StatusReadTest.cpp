@@ -467,6 +467,7 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
       sw = &SwitcherOn(1);
     else
       sw->setFaults({});
+    ASSERT_FALSE(HasFatalFailure());
     sw->with([](emu::SwitcherProtocol& p) {
       FillState(p.state);
       for (emu::Route& route : p.state.routes) route.taken = 1;  // no "TAKE 0" before the next read

@@ -75,10 +75,13 @@ class SwitcherWindowTest : public MatrixFormTest {
     SocketSettings.SwitcherPort = 23;
   }
 
+  // A switcher on com with these faults. When it cannot be attached the
+  // test has failed fatally: the body stops at ASSERT_FALSE(HasFatalFailure())
+  // or at the set-up helper after it (Connect, StartConnected).
   EmulatedSwitcher& SwitcherOn(int com, const emu::Faults& faults = {}) {
     switchers.push_back(std::make_unique<EmulatedSwitcher>());
     EmulatedSwitcher& sw = *switchers.back();
-    EXPECT_TRUE(sw.attachToCom(com));
+    [&] { ASSERT_TRUE(sw.attachToCom(com)) << "no emulated switcher on COM" << com; }();
     sw.setFaults(faults);
     return sw;
   }
