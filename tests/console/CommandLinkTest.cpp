@@ -107,6 +107,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EmulatedSwitcher& com2 = SwitcherOn(2, Silent());
   EmulatedSwitcher& com3 = SwitcherOn(3);
   EmulatedSwitcher& com4 = SwitcherOn(4);
+  ASSERT_FALSE(HasFatalFailure());
 
   UnansweredWaitsRunFast({0, 1, 2, 3});  // COM1's and COM2's
   EXPECT_EQ(FindSerialDevice(0), 1);
@@ -128,6 +129,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
 
 TEST_F(SwitcherWindowTest, AnExplicitPortThatAnswersIsProbedOnce) {
   EmulatedSwitcher& sw = SwitcherOn(2);
+  ASSERT_FALSE(HasFatalFailure());
   const ProbingSpeed probing;
   EXPECT_EQ(FindSerialDevice(2), 1);
   EXPECT_EQ(sw.lines(), std::vector<QByteArray>{"\r"});
@@ -136,6 +138,7 @@ TEST_F(SwitcherWindowTest, AnExplicitPortThatAnswersIsProbedOnce) {
 
 TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
   SwitcherOn(1, Silent());
+  ASSERT_FALSE(HasFatalFailure());
   form->ComNumberLabel->setText("1");
   EXPECT_EQ(FindSerialDevice(0), -1);
   EXPECT_EQ(form->ComNumberLabel->text(), "None");
@@ -258,6 +261,7 @@ TEST_F(SwitcherWindowTest, ProbeOfAPortThatHangsUpIsAnError) {
   emu::Faults gone;
   gone.hangUpOn = "";
   SwitcherOn(1, gone);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(OpenAndProbeComPort(1), ProbeError);
 
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
@@ -273,6 +277,7 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
   for (const bool hangsUp : {false, true}) {
     SCOPED_TRACE(hangsUp ? "hung up" : "gone without a hang-up");
     EmulatedSwitcher& sw = SwitcherOn(1);
+    ASSERT_FALSE(HasFatalFailure());
     Clock::SetSpeedFactor(ConsolePromptWaitAt2s);  // after the silent port's run
     ASSERT_TRUE(Connect(sw, 1));
     // Nobody answers the silent port; the hang-up ends the command's wait in
@@ -309,6 +314,7 @@ TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANo
     emu::Faults again;
     again.hangUpOn = "";
     SwitcherOn(1, again);
+    ASSERT_FALSE(HasFatalFailure());
     TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   };
   form->TakeButton->click();

@@ -57,6 +57,7 @@ double CpuMs() {
 TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws) {
   SwitcherOn(1, Silent());
   EmulatedSwitcher& sw = SwitcherOn(2);
+  ASSERT_FALSE(HasFatalFailure());
   sw.with([](emu::SwitcherProtocol& p) { FillState(p.state); });
   const emu::SwitcherState state = sw.state();
 
@@ -193,6 +194,7 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
 
 TEST_F(SwitcherWindowTest, AnEightByEightModelReadsHalfTheOutputs) {
   EmulatedSwitcher& sw = SwitcherOn(1);
+  ASSERT_FALSE(HasFatalFailure());
   sw.with([](emu::SwitcherProtocol& p) {
     FillState(p.state);
     p.state.modelCode = 10;
@@ -399,6 +401,7 @@ TEST_F(SwitcherWindowTest, AfterAHangUpReadFromVextralOpensThePortAgainOnceTheSw
   EXPECT_EQ(form->Busy, 0);
 
   EmulatedSwitcher& back = SwitcherOn(1);
+  ASSERT_FALSE(HasFatalFailure());
   back.with([](emu::SwitcherProtocol& p) { FillState(p.state); });
   form->ReadfromVextrals1->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());

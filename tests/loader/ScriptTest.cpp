@@ -48,6 +48,7 @@ TEST_P(ScriptRun, SendsWhatTheScriptSays) {
   const ScriptCase& c = GetParam();
   if (c.silent) Clock::SetSpeedFactor(ProgramTimersOnly);
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.silent = c.silent;
@@ -158,6 +159,7 @@ using Script = LinkedFixture;
 
 TEST_F(Script, AFileThatCannotBeOpenedEndsTheRun) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   for (const char* path : {"absent.sld", ".", "/dev/zero"}) {
     RomcasterForm->ScriptPath = path;
     EXPECT_EQ(RomcasterForm->read_ini(), 0);
@@ -169,6 +171,7 @@ TEST_F(Script, AFileThatCannotBeOpenedEndsTheRun) {
 
 TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.answers["LONG"] = "eleven char";
@@ -204,6 +207,7 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
 // is over, and the script goes on.
 TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.answers["VER?"] = "OK";
@@ -325,6 +329,7 @@ TEST_F(Script, FourHundredLinesRunTheFirstThreeHundred) {
   // Nothing waits for the unit: only the program's pauses between the lines run.
   Clock::SetSpeedFactor(ProgramTimersOnly);
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   QByteArray script;
   for (int i = 0; i < 400; ++i) script += "_SC \"" + QByteArray::number(i) + "\"\n";
   EXPECT_EQ(runScript(script), 0);
@@ -354,6 +359,7 @@ TEST_F(Script, ABinaryFileAsScriptEndsCleanly) {
 
 TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(writeFile("pick.sld", "_SC \"PICKED\"\n"));
   ProgressForm->CancelRequested = 1;  // a stop left from an earlier run
   MainUnit.ScriptLineIndex = 7;
@@ -408,6 +414,7 @@ class LoaderMode : public LinkedFixture, public ::testing::WithParamInterface<Lo
 TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
   const LoaderModeCase& c = GetParam();
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   UnansweredWaitsRunFast(c.unansweredWaits);
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = c.loaderMode;
@@ -454,6 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
   Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.QueryResponse = "ok";
   EXPECT_EQ(runScript("_CE \"ok\" _TC \"^M\"\n_SC \"NEXT\"\n"), 0);
@@ -467,6 +475,7 @@ TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
 // upload under exactly that first word (a CR in its place would split the line).
 TEST_F(Script, LcKeepsCaretMInTheLoadCommandTheUploadIsAnnouncedWith) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.loadCommand = "LD^MX";
@@ -485,6 +494,7 @@ TEST_F(Script, LcKeepsCaretMInTheLoadCommandTheUploadIsAnnouncedWith) {
 // quote is its last character names no character and keeps the one before.
 TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderPrompt = '%'; });
   EXPECT_EQ(runScript("_PC \"%\"\n_PC \"\n_TC \"LOADR^M\"\n_SC \"IN\"\n"), 1);
   EXPECT_TRUE(takeBoxTexts().empty());
@@ -497,6 +507,7 @@ TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
 
 TEST_F(Script, WpTakesWhicheverPromptAnswers) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   UnansweredWaitsRunFast({0});
   // The unit is in its normal mode while the loader prompt is expected.
   EXPECT_EQ(runScript("_WP\n"), 1);
@@ -507,6 +518,7 @@ TEST_F(Script, WpTakesWhicheverPromptAnswers) {
 TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
   Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
   EXPECT_EQ(runScript("_WP\n_SC \"NEXT\"\n"), 0);
@@ -518,6 +530,7 @@ TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
 TEST_F(Script, WpEndsWhenTheRunIsStopped) {
   Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
   QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnWaitStart, [] { ProgressForm->CancelRequested = 1; });
@@ -560,6 +573,7 @@ class LostLine : public LinkedFixture, public ::testing::WithParamInterface<Lost
 TEST_P(LostLine, StopsTheRun) {
   const LostLineCase& c = GetParam();
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.hangUpAfterLines = c.linesBeforeHangUp;
@@ -601,6 +615,7 @@ class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<
 // not when the pause would have ended, some 21 s later.
 TEST_P(LossDuringDy, IsToldAtOnce) {
   linked(GetParam());
+  ASSERT_FALSE(HasFatalFailure());
   // On the real clock _DY 5000 lasts 22.5 s; the unit goes away about a second into it.
   Clock::SetSpeedFactor(RealTime);
   using Steady = std::chrono::steady_clock;
@@ -630,6 +645,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LossDuringDy, ::testing::Bool(), [](const ::test
 
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->hangUp();
   ASSERT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
   EXPECT_EQ(form.SerialLinkLost, 1);

@@ -166,6 +166,7 @@ TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   const auto [tcp, size] = GetParam();
   if (tcp) Clock::SetSpeedFactor(LoaderUploadWatchdogAt2s);
   TRomcasterForm& form = linked(tcp);
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = pattern(size);
   ASSERT_TRUE(writeFile("fw.bin", content));
@@ -210,6 +211,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
   for (const Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Yes}) {
     SCOPED_TRACE(answer == Dialogs::Answer::Yes ? "Yes" : "No");
     TRomcasterForm& form = linked();
+    ASSERT_FALSE(HasFatalFailure());
     form.show();
     ASSERT_TRUE(takeBoxTexts().empty());
     endRequests.clear();
@@ -260,6 +262,7 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
 
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
@@ -276,6 +279,7 @@ TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
 
 TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   // The unit takes the data without a prompt, and goes away with the line
   // that the prompt check sends after it (the third line of the run, after
   // the prompt exchange and the announcement), without answering it.
@@ -296,6 +300,7 @@ TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
 
 TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.hangUpAfterUploadBytes = 8000;
@@ -319,6 +324,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
 
 TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   std::snprintf(form.FileName.data(), form.FileName.size(), "absent.bin");
   ui().UploadButton->click();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening absent.bin.\r"});
@@ -331,6 +337,7 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
 
 TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
@@ -349,6 +356,7 @@ TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
 
 TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   form.ApdComPort1->setOutSize(1000);
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
@@ -362,6 +370,7 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
 
 TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   // The file shrinks after _LF has taken its size: during the prompt check
@@ -378,6 +387,7 @@ TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
 
 TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   TestResponder::instance().whileOpen = [](const Dialogs::Box& box) {
@@ -394,6 +404,7 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
 TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
   Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(10)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 0);
@@ -408,6 +419,7 @@ TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
 // so that the file name can be read.
 TEST_F(Upload, ALongPathShowsItsFileName) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QString folder = QStringLiteral(
       "firmware-releases/vextral-hd-sdi-16x16/loader-images/2026-12-15-release-candidate-build-0042/signed");
