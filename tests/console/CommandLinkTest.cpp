@@ -107,6 +107,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EmulatedSwitcher& com2 = SwitcherOn(2, Silent());
   EmulatedSwitcher& com3 = SwitcherOn(3);
   EmulatedSwitcher& com4 = SwitcherOn(4);
+  ASSERT_FALSE(HasFatalFailure());
 
   UnansweredWaitsRunFast({0, 1, 2, 3});  // COM1's and COM2's
   EXPECT_EQ(FindSerialDevice(0), 1);
@@ -128,6 +129,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
 
 TEST_F(SwitcherWindowTest, AnExplicitPortThatAnswersIsProbedOnce) {
   EmulatedSwitcher& sw = SwitcherOn(2);
+  ASSERT_FALSE(HasFatalFailure());
   const ProbingSpeed probing;
   EXPECT_EQ(FindSerialDevice(2), 1);
   EXPECT_EQ(sw.lines(), std::vector<QByteArray>{"\r"});
@@ -136,6 +138,7 @@ TEST_F(SwitcherWindowTest, AnExplicitPortThatAnswersIsProbedOnce) {
 
 TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
   SwitcherOn(1, Silent());
+  ASSERT_FALSE(HasFatalFailure());
   form->ComNumberLabel->setText("1");
   EXPECT_EQ(FindSerialDevice(0), -1);
   EXPECT_EQ(form->ComNumberLabel->text(), "None");
@@ -152,17 +155,14 @@ TEST_F(SwitcherWindowTest, SearchWithoutAnswerClosesThePortAndShowsNone) {
 TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt80Ticks) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
   emu::Faults mute;
   mute.noPromptFor = {"RESETVX", ""};
   sw.setFaults(mute);
-  // The operator fixes the cable while the box is up, then presses OK; the
-  // answered waits, the re-probe among them, run at ProbeSpeed, so a loaded
-  // machine answers in time.
-  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
-    sw.setFaults({});
-    Clock::SetSpeedFactor(ProbeSpeed);
-  };
+  // The command, its two CRs and the two re-probes go unanswered; the
+  // operator fixes the cable while the box is up, then presses OK, and the
+  // re-probe and the command are answered.
+  UnansweredWaitsRunFast({0, 1, 2, 3, 4});
+  TestResponder::instance().whileOpen = [&](const Dialogs::Box&) { sw.setFaults({}); };
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
 
   SendResetToSaved();
@@ -187,7 +187,7 @@ TEST_F(SwitcherWindowTest, UnansweredCommandRetriesTwiceThenRecoversAndResendsAt
 TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   sw.setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   SendRouteTemp(0, 0);
@@ -203,7 +203,7 @@ TEST_F(SwitcherWindowTest, CancelGivesTheCommandUp) {
 // as the program does: nothing tried, nothing given up.
 TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
   ASSERT_TRUE(StartConnected());
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // for the waits that nobody answers
   Unit().setFaults(Silent());
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
   form->TakeButton->click();
@@ -224,22 +224,17 @@ TEST_F(SwitcherWindowTest, ANewWindowStartsTheLinkAsAtProgramStart) {
 TEST_F(SwitcherWindowTest, RecoveryAsksAgainWhenTheProbeAnswersButTheCommandNever) {
   EmulatedSwitcher& sw = SwitcherOn(1);
   ASSERT_TRUE(Connect(sw, 1));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
   emu::Faults f;
   f.noPromptFor = {"RTEMP", ""};
   sw.setFaults(f);
-  // After the first box the bare CR is answered again, RTEMP never: from
-  // then on the re-probes run at ProbeSpeed, RTEMP's wait still fast.
-  bool answering = false;
+  // After the first box the bare CR is answered again, RTEMP never: the
+  // re-probes after it are answered, RTEMP's wait is not.
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
-    answering = true;
     emu::Faults g;
     g.noPromptFor = {"RTEMP"};
     sw.setFaults(g);
   };
-  QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(), [&](int t) {
-    Clock::SetSpeedFactor(answering && t == ProbeTicks ? ProbeSpeed : ProgramTimersSpeed);
-  });
+  UnansweredWaitsRunFast({0, 1, 2, 3, 4, 6});
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   TestResponder::instance().answerNext(Dialogs::Answer::Cancel);
 
@@ -266,6 +261,7 @@ TEST_F(SwitcherWindowTest, ProbeOfAPortThatHangsUpIsAnError) {
   emu::Faults gone;
   gone.hangUpOn = "";
   SwitcherOn(1, gone);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(OpenAndProbeComPort(1), ProbeError);
 
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()),
@@ -281,9 +277,12 @@ TEST_F(SwitcherWindowTest, ARecoveryThatCannotOpenThePortAgainNotesItUnlessThePo
   for (const bool hangsUp : {false, true}) {
     SCOPED_TRACE(hangsUp ? "hung up" : "gone without a hang-up");
     EmulatedSwitcher& sw = SwitcherOn(1);
-    Clock::SetSpeedFactor(Speed);
+    ASSERT_FALSE(HasFatalFailure());
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);  // after the silent port's run
     ASSERT_TRUE(Connect(sw, 1));
-    Clock::SetSpeedFactor(ProgramTimersSpeed);  // for the waits that nobody answers
+    // Nobody answers the silent port; the hang-up ends the command's wait in
+    // real time, within its bound.
+    if (!hangsUp) Clock::SetSpeedFactor(ProgramTimersOnly);
     if (hangsUp) {
       emu::Faults gone;
       gone.hangUpBefore = "TAKE";
@@ -315,9 +314,11 @@ TEST_F(SwitcherWindowTest, AHangUpAtTheRecoverysProbeBringsTheBoxAgainWithoutANo
     emu::Faults again;
     again.hangUpOn = "";
     SwitcherOn(1, again);
+    ASSERT_FALSE(HasFatalFailure());
     TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   };
   form->TakeButton->click();
+  ASSERT_FALSE(HasFatalFailure());  // the switcher that came back is there
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), (std::vector<QString>{RecoveryText, RecoveryText}));
   EXPECT_TRUE(switchers.back()->hungUp());
   EXPECT_TRUE(Comport.CommandGivenUp);
@@ -343,14 +344,10 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
     sw.clearRecord();
     ticks.clear();
     // Only the command's own wait, which nobody answers, runs fast.
-    bool first = true;
-    const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, [&](int) {
-      Clock::SetSpeedFactor(first ? ProgramTimersSpeed : Speed);
-      first = false;
-    });
+    const auto pace = UnansweredWaitsRunFast({0});
     c.send();
     QObject::disconnect(pace);
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     EXPECT_EQ(sw.lines(), (std::vector<QByteArray>{c.line, "\r"}));
     EXPECT_EQ(ticks, (std::vector<int>{c.ticks, c.ticks}));
     EXPECT_EQ(Comport.LastSerialResult, 1);
@@ -365,6 +362,7 @@ TEST_F(SwitcherWindowTest, ACommandAnsweredAtItsFirstBareCarriageReturnNeedsNoMo
 // hourglass stands while a search, a command or a status read runs.
 TEST_F(SwitcherWindowTest, WhileTheLinkWaitsTheWindowSaysSoAndTheArrowComesBackAfter) {
   Unit();
+  ASSERT_FALSE(HasFatalFailure());
   const auto now = [&] {
     return Seen{form->MainStatusBar->simpleText(), form->MainPageControl->isEnabled(),
                 Application::IsHourglassCursor()};

@@ -90,6 +90,7 @@ TEST_F(SwitcherWindowTest, ASuccessfulSearchEndsWithBusyClearEvenWhenItsReadFail
   emu::Faults f;
   f.noMarkerFor = {"MINFOVX"};
   EmulatedSwitcher& sw = SwitcherOn(1, f);
+  ASSERT_FALSE(HasFatalFailure());
   TestResponder::instance().answerNext(Dialogs::Answer::Yes);
   const ProbingSpeed probing;
   form->show();
@@ -105,6 +106,7 @@ TEST_F(SwitcherWindowTest, ASuccessfulSearchEndsWithBusyClearEvenWhenItsReadFail
 TEST_F(SwitcherWindowTest, ChoosingACOMItemMovesTheMarkOnlyWhenThePortAnswers) {
   SwitcherOn(1);
   EmulatedSwitcher& com3 = SwitcherOn(3, Silent());
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(ComMarks(*form), (std::vector<bool>{true, false, false, false}));
 
   // COM3 silent: COM1's mark goes, and none comes.

@@ -149,14 +149,13 @@ class FullListener {
 
 class EthernetWindowTest : public SwitcherWindowTest {
  protected:
-  // The shortest bound over TCP that the switcher or the kernel must beat,
-  // the stream's wait for data (5 s), lasts 2 s of real time; the connect's
-  // watchdog (9 s) 3.6 s.
-  static constexpr double TcpSpeed = SpeedKeeping(TcpStreamTimeoutMs);
+  // The shortest bound over TCP that the switcher or the kernel must beat is
+  // the stream's wait for data; the connect's watchdog (9 s) lasts 3.6 s.
+  static_assert(ConsoleStreamWaitAt2s == SpeedKeeping(TcpStreamTimeoutMs));
 
   void SetUp() override {
     SwitcherWindowTest::SetUp();
-    Clock::SetSpeedFactor(TcpSpeed);
+    Clock::SetSpeedFactor(ConsoleStreamWaitAt2s);
     // The link's own data as at program start, whatever ran before.
     SetSerialConnected(false);
     Link.Receiving = false;
@@ -224,7 +223,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
   }
 
   void ExpectChoicePutBackDuringRead(bool overTcp) {
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     EmulatedSwitcher& com1 = Unit();
     ASSERT_TRUE(Start());
     EmulatedSwitcher& tcp = OwnSwitcher();
@@ -278,10 +277,10 @@ class EthernetWindowTest : public SwitcherWindowTest {
 };
 
 TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeStateOverTcp) {
-  Clock::SetSpeedFactor(Speed);  // the serial search at start
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);  // the serial search at start
   ASSERT_TRUE(StartConnected());
   form->MainPageControl->setActivePage(form->SetupTabSheet);
-  Clock::SetSpeedFactor(TcpSpeed);
+  Clock::SetSpeedFactor(ConsoleStreamWaitAt2s);
   EmulatedSwitcher& tcp = OwnSwitcher();
   const std::string typed = Padded(tcp.address());
 
@@ -326,7 +325,7 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
 }
 
 TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChangesNothing) {
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   ASSERT_TRUE(StartConnected());
   form->MainPageControl->setActivePage(form->SetupTabSheet);
   EmulatedSwitcher& tcp = OwnSwitcher();
@@ -349,7 +348,7 @@ TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChan
 // search. The flag it consumed is gone: a later RS-232 click (here the one
 // that follows a refused connect) searches as usual.
 TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232ChoiceSearches) {
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   EmulatedSwitcher& com1 = Unit();
   ASSERT_TRUE(Start());
   com1.clearRecord();
@@ -424,7 +423,7 @@ TEST_F(EthernetWindowTest, AnAddressTextIsRefusedBeforeAnyConnectAsTheAddressCha
 }
 
 TEST_F(EthernetWindowTest, TheAddressChangeTakesAndRefusesTheTextsTheConnectDoes) {
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   ASSERT_TRUE(StartConnected());  // over RS-232: the change sends and does not reconnect
   form->MainPageControl->setActivePage(form->SetupTabSheet);
   const RefusingLoopbackAddress nobody;  // reached by no connect
@@ -457,7 +456,7 @@ TEST_F(EthernetWindowTest, AConnectThatNeverCompletesEndsWithTheWatchdogsEtherne
   FullListener unanswered;
   ASSERT_TRUE(unanswered.ok);
   TypeAddress(unanswered.address());
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // only the watchdog ends the connect
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // only the watchdog ends the connect
   int connectingAtMessage = -1;
   int connectedAtMessage = -1;
   TestResponder::instance().whileOpen = [&](const Dialogs::Box&) {
@@ -538,7 +537,7 @@ TEST_F(EthernetWindowTest, AnUnansweredProbeAsksWhetherToDropTheEthernetConnecti
   TypeAddress(AddressOf(tcp));
   // Once the connection is up nothing answers.
   QObject::connect(form->ClientSocket1, &TClientSocket::Connect, form.get(),
-                   [] { Clock::SetSpeedFactor(ProgramTimersSpeed); });
+                   [] { Clock::SetSpeedFactor(ProgramTimersOnly); });
   TestResponder::instance().answerNext(Dialogs::Answer::No);
   Choose(1);
   auto boxes = TestResponder::instance().takeBoxes();
@@ -576,7 +575,7 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndNoAnsweredStaysAtEther
 }
 
 TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheSerialLink) {
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   EmulatedSwitcher& com1 = Unit();
   ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
@@ -603,8 +602,8 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
   ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
   ASSERT_TRUE(ConnectTo(tcp));
-  // The waits on the serial link from here on, the COM item's probe at ProbeSpeed.
-  const auto pace = ProbesAtProbeSpeed();
+  // The waits on the serial link from here on, the COM item's probe at ConsoleProbeAt2s.
+  const auto pace = AnsweredWaitsAt2s();
   com1.clearRecord();
   form->COM11->trigger();
   QObject::disconnect(pace);
@@ -635,7 +634,7 @@ TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAM
   EmulatedSwitcher& tcp = OwnSwitcher();
   ASSERT_TRUE(ConnectTo(tcp));
   tcp.setFaults(SwitcherWindowTest::Silent());
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nobody answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nobody answers
   RouteOneFromTwo();
   ASSERT_TRUE(tcp.waitUntilQuiet());  // the command nobody answered has reached it
   EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
@@ -707,7 +706,7 @@ TEST_F(EthernetWindowTest, StatusRepliesAreJoinedFromTheirPiecesAndEndOnlyAtARea
 // its own: at 2400 baud the grouping reply (175 bytes, 4 ms apart) comes in
 // about as many reads. It is read whole, and the connect's read shows no box.
 TEST_F(EthernetWindowTest, AReplyTrickledByteByByteAt2400BaudIsReadWhole) {
-  Clock::SetSpeedFactor(Speed);  // the reply takes 0.7 s of real time; its bound stays 5 s
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);  // the reply takes 0.7 s of real time; its bound stays 5 s
   emu::Faults slow;
   slow.baud = 2400;
   slow.slowOnlyFor = {"GINFOVX"};
@@ -788,9 +787,9 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     tcp.setFaults(c.faults);
     // The read fails whichever bound ends it first, so its waits may run
     // faster than the link's own.
-    Clock::SetSpeedFactor(ProgramTimersSpeed);
+    Clock::SetSpeedFactor(ProgramTimersOnly);
     form->UpdateStatus->click();
-    Clock::SetSpeedFactor(TcpSpeed);
+    Clock::SetSpeedFactor(ConsoleStreamWaitAt2s);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
     EXPECT_EQ(Bytes(form->MatrixInfo), before);
@@ -991,7 +990,7 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
   tcp.die();
 
   EXPECT_TRUE(RunUntil([this] { return !form->PresetSeqApdStatusLight->lit(); }, 10000));
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers from here on
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers from here on
   EXPECT_FALSE(form->PresetSeqTimer->enabled());
   EXPECT_TRUE(form->PresetSequenceActiveBox->isEnabled());
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});

@@ -354,7 +354,7 @@ TEST_F(RoutingTest, TakeClickedDuringAStatusReadSendsNothingIntoIt) {
 
 TEST_F(RoutingTest, StatusLightIsLitWhileTakeWaitsAndTakeDoesNotReenter) {
   ASSERT_TRUE(StartConnected());
-  Clock::SetSpeedFactor(10 * Speed);  // nobody answers from here on
+  Clock::SetSpeedFactor(10 * ConsolePromptWaitAt2s);  // nobody answers from here on
   Unit().setFaults([] {
     emu::Faults f;
     f.silent = true;
@@ -499,6 +499,7 @@ TEST_F(RoutingTest, AfterAHangUpCommandsGoToTheRecoveryAndNothingUnsentShowsAsDo
   TestResponder::instance().answerNext(Dialogs::Answer::Ok);
   form->TakeButton->click();
   TestResponder::instance().whileOpen = nullptr;
+  ASSERT_FALSE(HasFatalFailure());  // the switcher that came back is there
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{Recovery});
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(form->SerialLinkLost, 0);

@@ -323,6 +323,7 @@ TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
   EXPECT_EQ(FileBytes("IPSave.ini"), earlier);
 
   EmulatedSwitcher& back = SwitcherOn(1);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(ChangeAddress("192.0.2.21").empty());
   EXPECT_EQ(back.lines(), (std::vector<QByteArray>{"\r", "IPCONFIG 192 0 2 21\r"}));
   EXPECT_EQ(back.state().ip, (std::array<uint8_t, 4>{192, 0, 2, 21}));

@@ -57,6 +57,7 @@ double CpuMs() {
 TEST_F(SwitcherWindowTest, FromStartYesFindsTheSwitcherReadsEverythingAndRedraws) {
   SwitcherOn(1, Silent());
   EmulatedSwitcher& sw = SwitcherOn(2);
+  ASSERT_FALSE(HasFatalFailure());
   sw.with([](emu::SwitcherProtocol& p) { FillState(p.state); });
   const emu::SwitcherState state = sw.state();
 
@@ -175,9 +176,9 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
 
   // Only the watchdog ends this read, whenever the half reply comes: its
   // 9 s pass on a clock ten times as fast as the fixture's.
-  Clock::SetSpeedFactor(10 * Speed);
+  Clock::SetSpeedFactor(10 * ConsolePromptWaitAt2s);
   EXPECT_EQ(ReadMainInfo(), 0);
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_TRUE(receivingWhileBoxOpen);
   EXPECT_FALSE(form->Timer1->enabled());
@@ -193,6 +194,7 @@ TEST_F(SwitcherWindowTest, WatchdogEndsACutOffReplyAfterItsBoxAndTheNextReplySta
 
 TEST_F(SwitcherWindowTest, AnEightByEightModelReadsHalfTheOutputs) {
   EmulatedSwitcher& sw = SwitcherOn(1);
+  ASSERT_FALSE(HasFatalFailure());
   sw.with([](emu::SwitcherProtocol& p) {
     FillState(p.state);
     p.state.modelCode = 10;
@@ -281,7 +283,7 @@ TEST_F(SwitcherWindowTest, AReplyLongerThanTheBufferIsCutAtItsEnd) {
   // time before it: its 9 s last 2 s.
   Clock::SetSpeedFactor(SpeedKeeping(9000));
   EXPECT_EQ(ReadMainInfo(), 0);
-  Clock::SetSpeedFactor(Speed);
+  Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SerialTimeout});
   EXPECT_LE(Link.ReplyLength, ReplyBufferSize);
   EXPECT_EQ(Link.ReplyBuffer[ReplyBufferSize - 1], 'x');
@@ -324,7 +326,7 @@ TEST_F(SwitcherWindowTest, WatchdogNamesTheLinkThatIsBeingWaitedFor) {
     const char* link;
   };
   // Only the watchdog runs, on a clock fast enough for its 9 s to pass in 9 ms.
-  Clock::SetSpeedFactor(5 * ProgramTimersSpeed);
+  Clock::SetSpeedFactor(5 * ProgramTimersOnly);
   for (const Case& c : {Case{0, 0, "Serial Port"}, Case{1, 0, "Ethernet"}, Case{0, 1, "Ethernet"}}) {
     form->EthernetConnecting = c.connecting;
     form->EthernetConnected = c.connected;
@@ -399,6 +401,7 @@ TEST_F(SwitcherWindowTest, AfterAHangUpReadFromVextralOpensThePortAgainOnceTheSw
   EXPECT_EQ(form->Busy, 0);
 
   EmulatedSwitcher& back = SwitcherOn(1);
+  ASSERT_FALSE(HasFatalFailure());
   back.with([](emu::SwitcherProtocol& p) { FillState(p.state); });
   form->ReadfromVextrals1->trigger();
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
@@ -445,16 +448,18 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
     const auto lost = std::find(sent.begin(), sent.end(), QByteArray(c.word) + '\r');
     sent.erase(lost + 1, sent.end());
     // Only the wait that nobody answers runs fast: the clock speeds up once
-    // the reply before it has come.
+    // the reply before it has come. A hang-up ends its wait in real time,
+    // within the wait's bound.
     const QByteArray before = lost == sent.begin() ? QByteArray() : lost[-1];
-    if (before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersSpeed);
+    const bool unanswered = !c.hangsUp;
+    if (unanswered && before.isEmpty()) Clock::SetSpeedFactor(ProgramTimersOnly);
     const auto pace = QObject::connect(form->ApdComPort1, &TApdComPort::OnChunk, [&](const QByteArray&) {
-      if (!before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before)
-        Clock::SetSpeedFactor(ProgramTimersSpeed);
+      if (unanswered && !before.isEmpty() && QByteArray(Link.CommandBuffer.data()) == before)
+        Clock::SetSpeedFactor(ProgramTimersOnly);
     });
     form->ReadfromVextrals1->trigger();
     QObject::disconnect(pace);
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{c.box});
     ASSERT_TRUE(sw->waitUntilQuiet());  // the line nobody answered has reached it
     EXPECT_EQ(sw->lines(), sent);
@@ -465,6 +470,7 @@ TEST_F(SwitcherWindowTest, AReadThatLosesTheLinkStopsThereWithOneBoxAndTheNextRe
       sw = &SwitcherOn(1);
     else
       sw->setFaults({});
+    ASSERT_FALSE(HasFatalFailure());
     sw->with([](emu::SwitcherProtocol& p) {
       FillState(p.state);
       for (emu::Route& route : p.state.routes) route.taken = 1;  // no "TAKE 0" before the next read

@@ -41,30 +41,28 @@ QByteArray Bytes(const Record& record) {
 
 class SwitcherWindowTest : public MatrixFormTest {
  protected:
-  // ProbeSpeed for its lifetime, and then the speed before.
+  // ConsoleProbeAt2s for its lifetime, and then the speed before.
   struct ProbingSpeed {
-    ProbingSpeed() : before(Clock::SpeedFactor()) { Clock::SetSpeedFactor(ProbeSpeed); }
+    ProbingSpeed() : before(Clock::SpeedFactor()) { Clock::SetSpeedFactor(ConsoleProbeAt2s); }
     ~ProbingSpeed() { Clock::SetSpeedFactor(before); }
     ProbingSpeed(const ProbingSpeed&) = delete;
     ProbingSpeed& operator=(const ProbingSpeed&) = delete;
     double before;
   };
 
-  // How fast the clock runs. Tests start at Speed: a command's prompt wait
-  // (80 ticks), the shortest bound but the probe's that the switcher must
-  // beat, lasts 2.2 s of real time, the read's watchdog 4.5 s. A probe that
-  // the switcher must answer (10 ticks, 550 ms) runs at ProbeSpeed, slower
-  // than real time, so that it too lasts 2 s; StartConnected and Connect
-  // probe so. Where only the program's own timers run (nobody answers),
-  // ProgramTimersSpeed.
-  static constexpr double Speed = 2;
+  // How fast the clock runs (the speeds of support/Waits.h). Tests start at
+  // ConsolePromptWaitAt2s: a command's prompt wait (80 ticks), the shortest
+  // bound but the probe's that the switcher must beat, lasts 2.2 s of real
+  // time, the read's watchdog 4.5 s. A probe that the switcher must answer
+  // runs at ConsoleProbeAt2s, slower than real time; StartConnected and
+  // Connect probe so. Where only the program's own timers run (nobody
+  // answers), ProgramTimersOnly.
   static constexpr int ProbeTicks = 10;
-  static constexpr double ProbeSpeed = SpeedKeeping(ProbeTicks * 55);
-  static constexpr double ProgramTimersSpeed = 200;
+  static_assert(ConsoleProbeAt2s == SpeedKeeping(ProbeTicks * 55));
 
   void SetUp() override {
     MatrixFormTest::SetUp();
-    Clock::SetSpeedFactor(Speed);
+    Clock::SetSpeedFactor(ConsolePromptWaitAt2s);
     // Switchers on TCP listen at addresses of the test's own at this port,
     // which needs no privilege, unlike the switcher's own port 23.
     SocketSettings.SwitcherPort = OwnLoopbackPort;
@@ -73,35 +71,33 @@ class SwitcherWindowTest : public MatrixFormTest {
   void TearDown() override {
     MatrixFormTest::TearDown();
     switchers.clear();
-    Clock::SetSpeedFactor(1);
+    Clock::SetSpeedFactor(RealTime);
     SocketSettings.SwitcherPort = 23;
   }
 
+  // A switcher on com with these faults. When it cannot be attached the
+  // test has failed fatally: the body stops at ASSERT_FALSE(HasFatalFailure())
+  // or at the set-up helper after it (Connect, StartConnected).
   EmulatedSwitcher& SwitcherOn(int com, const emu::Faults& faults = {}) {
     switchers.push_back(std::make_unique<EmulatedSwitcher>());
     EmulatedSwitcher& sw = *switchers.back();
-    EXPECT_TRUE(sw.attachToCom(com));
+    [&] { ASSERT_TRUE(sw.attachToCom(com)) << "no emulated switcher on COM" << com; }();
     sw.setFaults(faults);
     return sw;
   }
 
-  // Each prompt wait that starts from now on runs at ProbeSpeed if it is a
-  // probe, else at Speed: for a switcher that answers both.
-  QMetaObject::Connection ProbesAtProbeSpeed() {
-    return QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(),
-                            [](int t) { Clock::SetSpeedFactor(t == ProbeTicks ? ProbeSpeed : Speed); });
-  }
+  // Each prompt wait that starts from now on runs at ConsoleProbeAt2s if it
+  // is a probe, else at ConsolePromptWaitAt2s: for a switcher that answers
+  // both.
+  QMetaObject::Connection AnsweredWaitsAt2s() { return UnansweredWaitsRunFast({}); }
 
   // The prompt waits that nobody answers, numbered from 0 in the order they
-  // start, run at ProgramTimersSpeed; the probes among the others, which the
-  // switcher answers, at ProbeSpeed, and the rest at Speed.
-  void UnansweredWaitsRunFast(std::vector<int> unanswered) {
-    auto started = std::make_shared<int>(0);
-    QObject::connect(form->ApdComPort1, &TApdComPort::OnWaitStart, form.get(),
-                     [started, unanswered = std::move(unanswered)](int t) {
-                       const bool nobody = std::count(unanswered.begin(), unanswered.end(), (*started)++) > 0;
-                       Clock::SetSpeedFactor(nobody ? ProgramTimersSpeed : t == ProbeTicks ? ProbeSpeed : Speed);
-                     });
+  // start, run at ProgramTimersOnly; the probes among the others, which the
+  // switcher answers, at ConsoleProbeAt2s, and the rest at
+  // ConsolePromptWaitAt2s.
+  QMetaObject::Connection UnansweredWaitsRunFast(std::vector<int> unanswered) {
+    return ::UnansweredWaitsRunFast(form->ApdComPort1, form.get(), std::move(unanswered),
+                                    [](int t) { return t == ProbeTicks ? ConsoleProbeAt2s : ConsolePromptWaitAt2s; });
   }
 
   // The serial link up on com, as a COM item leaves it before its status

@@ -36,7 +36,7 @@ TEST_F(ComSelection, NoPortAtAllStopsTheSearchAtCom1WithoutAMessage) {
 }
 
 TEST_F(ComSelection, ASilentCom1AndAMissingCom2EndTheSearchWithCom1Open) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   auto unit = silentUnit(1);
   TRomcasterForm& form = create();
   ui().SearchAllMenu->trigger();
@@ -59,7 +59,7 @@ TEST_F(ComSelection, APortHeldElsewhereIsNotedAndTheSearchGoesOnToTheLoaderPromp
   auto unit = EmulatedLoaderUnit::OnCom(2);
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   TRomcasterForm& form = create();
-  unansweredWaitsRunFast({0});  // COM2's for the normal prompt, which its unit in loader mode never sends
+  UnansweredWaitsRunFast({0});  // COM2's for the normal prompt, which its unit in loader mode never sends
 
   ui().SearchAllMenu->trigger();
   EXPECT_TRUE(ui().PickButton->isEnabled());
@@ -77,8 +77,7 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   std::vector<std::unique_ptr<EmulatedLoaderUnit>> units;
   for (int n = 1; n <= 11; ++n) units.push_back(silentUnit(n));
   TRomcasterForm& form = create();
-  // No port answers, so the twenty prompt waits may run faster than the rest.
-  Clock::SetSpeedFactor(4 * ProgramTimersSpeed);
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no port answers
   ui().SearchAllMenu->trigger();
   EXPECT_EQ(status(), SearchFailure);
   for (const auto& unit : units) ASSERT_TRUE(unit->waitUntilQuiet());
@@ -125,7 +124,7 @@ TEST_F(ComSelection, AComItemThatAnswersClearsTheTerminalAndEnablesTheButtons) {
 }
 
 TEST_F(ComSelection, AComItemForASilentPortReportsYetEnablesTheButtons) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   auto unit = silentUnit(5);
   TRomcasterForm& form = create();
   form.disable_btns();

@@ -109,7 +109,7 @@ class DefaultsFile : public LoaderFixture, public ::testing::WithParamInterface<
 
 TEST_P(DefaultsFile, AppliesItsLines) {
   const DefaultsCase& c = GetParam();
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit: the splash picture's time passes fast
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no unit: the splash picture's time passes fast
   ASSERT_TRUE(writeDefaults(c.content));
   TRomcasterForm& form = create();
   if (c.before) c.before(form);

@@ -163,14 +163,14 @@ class Ethernet : public LinkedFixture {
   }
 
   // From now on the program's own connects (the dialog's, the watchdog's
-  // reconnect) run at RealTimeSpeed, which their 7.5 s wait for the kernel
+  // reconnect) run at LoaderReplyWaitAt2s, which their 7.5 s wait for the kernel
   // needs, and the rest of the test at `between`: from the connect or the
   // failure that ends each connect on.
-  void connectsAtRealTimeSpeed(double between) {
+  void ConnectsKeepTheirBound(double between) {
     speedBetweenConnects = between;
     Clock::SetSpeedFactor(between);
     if (std::exchange(pacingConnects, true)) return;
-    QObject::connect(&socket(), &TClientSocket::Connecting, [] { Clock::SetSpeedFactor(RealTimeSpeed); });
+    QObject::connect(&socket(), &TClientSocket::Connecting, [] { Clock::SetSpeedFactor(LoaderReplyWaitAt2s); });
     const auto resume = [this] { Clock::SetSpeedFactor(speedBetweenConnects); };
     QObject::connect(&socket(), &TClientSocket::Connect, resume);
     QObject::connect(&socket(), &TClientSocket::Error, resume);
@@ -183,7 +183,7 @@ class Ethernet : public LinkedFixture {
 
   QStringList statuses;
   int errors = 0;
-  double speedBetweenConnects = RealTimeSpeed;
+  double speedBetweenConnects = LoaderReplyWaitAt2s;
   bool pacingConnects = false;
 };
 
@@ -280,7 +280,7 @@ TEST_F(Ethernet, TheAddressIsDialledAsItsFieldsShowItInDecimal) {
   startEthernetOnly();
   // The fields that make no address fail through the message loop, and the
   // dialog's wait then runs out on the program's clock alone.
-  connectsAtRealTimeSpeed(ProgramTimersSpeed);
+  ConnectsKeepTheirBound(ProgramTimersOnly);
   int connects = 0;
   QObject::connect(&socket(), &TClientSocket::Connecting, [&connects] { ++connects; });
   ui().EnetConnect1->trigger();
@@ -429,7 +429,7 @@ TEST_F(Ethernet, ARefusedConnectGivesUpAfterTheWaitAndTheDialogCannotCloseMeanwh
   countErrors();
   unit->setRefusing(true);
   // Once the refusal has come, the connect wait runs out on the program's clock alone.
-  connectsAtRealTimeSpeed(ProgramTimersSpeed);
+  ConnectsKeepTheirBound(ProgramTimersOnly);
   struct {
     bool closed = true, fieldsEnabled = true, hourglass = false, promptSeen = true;
     int tag = 0, connectingAfterNested = 0;
@@ -509,7 +509,7 @@ TEST_F(Ethernet, TheWatchdogReconnectsOnceAndSendsTheCommandAgain) {
   ASSERT_TRUE(socket().Active());
   form.AdTerminal1->WriteString("kept");
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });  // accepts and never answers
-  connectsAtRealTimeSpeed(ProgramTimersSpeed);
+  ConnectsKeepTheirBound(ProgramTimersOnly);
   statuses.clear();
   bool buttonsAfterReconnect = true;
   QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
@@ -548,7 +548,7 @@ TEST_F(Ethernet, TcAgainstASilentUnitEndsWithTheWatchdogsReportOnly) {
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
-  connectsAtRealTimeSpeed(ProgramTimersSpeed);
+  ConnectsKeepTheirBound(ProgramTimersOnly);
   ASSERT_TRUE(writeFile("tc.sld", "_TC \"^M\"\n_SC \"NEXT\"\n"));
   TestResponder::instance().fileNext(QDir::current().filePath("tc.sld"));
   ui().PickButton->click();
@@ -674,7 +674,7 @@ TEST_F(Ethernet, AnInteractiveRunUploadsOverTcpThroughTheDialog) {
   startEthernetOnly();
   connectThroughTheDialog();
   ASSERT_TRUE(socket().Active());
-  connectsAtRealTimeSpeed(TcpSpeed);
+  ConnectsKeepTheirBound(LoaderUploadWatchdogAt2s);
   const QByteArray content = firmware(9001);
   ASSERT_TRUE(writeFile("fw.bin", content));
   ASSERT_TRUE(writeFile("flash.sld", "_SC \"LOADR\"\n_TC \"^M\"\n_LP 1\n_LF fw.bin\n_LA 0x8000\n_LV v2.1\n_LD\n"));
@@ -724,7 +724,7 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   ui().PickButton->click();
   EXPECT_TRUE(TestResponder::instance().takeFileRequests().empty());
   // A connect while the unit is down fails and leaves it so.
-  connectsAtRealTimeSpeed(TcpSpeed);
+  ConnectsKeepTheirBound(LoaderUploadWatchdogAt2s);
   connectThroughTheDialog();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{CannotConnect});
   EXPECT_FALSE(ui().PickButton->isEnabled());
@@ -753,11 +753,11 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
     p.loaderMode = true;
     p.silent = true;
   });
-  Clock::SetSpeedFactor(ProgramTimersSpeed);
+  Clock::SetSpeedFactor(ProgramTimersOnly);
   bool reconnecting = false;
   QObject::connect(ui().InfoStatusBar, &TStatusBar::simpleTextChanged, [&](const QString& t) {
     if (t != Closed || std::exchange(reconnecting, true)) return;
-    Clock::SetSpeedFactor(RealTimeSpeed);
+    Clock::SetSpeedFactor(LoaderReplyWaitAt2s);
     unit->with([](emu::LoaderUnitProtocol& p) { p.silent = false; });
   });
   const QByteArray content = firmware(200000);
@@ -784,7 +784,7 @@ TEST_F(Ethernet, AfterACutUploadTheTechniciansConnectStartsAfresh) {
   EXPECT_TRUE(ui().EthernetCheckBox->isChecked());
   EXPECT_TRUE(ui().PickButton->isEnabled());
   EXPECT_EQ(MainUnit.EthernetRetried, 0);
-  Clock::SetSpeedFactor(TcpSpeed);
+  Clock::SetSpeedFactor(LoaderUploadWatchdogAt2s);
   pickScript("flash.sld");
   ExpectTheScriptUploadedTheWholeFile(form, content);
 }

@@ -16,20 +16,25 @@ class LinkedFixture : public LoaderFixture {
   }
 
   // A unit on COM1 or on this process's own address at any port, the loader
-  // linked to it and expecting the loader prompt as after start.
+  // linked to it and expecting the loader prompt as after start. When the
+  // link does not come up the test has failed fatally: the body stops at
+  // ASSERT_FALSE(HasFatalFailure()) after it.
   TRomcasterForm& linked(bool tcp = false) {
     const std::string& address = ownAddress.address();
     // The unit before goes first: its end hands its COM port back as absent.
     unit.reset();
     unit = tcp ? EmulatedLoaderUnit::OnTcp(address) : EmulatedLoaderUnit::OnCom(1);
-    EXPECT_TRUE(unit->ok());
+    const bool made = unit->ok();
     TRomcasterForm& form = create();
-    if (tcp) {
-      EXPECT_TRUE(connectTcp(*unit, address.c_str()));
-    } else {
-      form.ApdComPort1->setComNumber(1);
-      EXPECT_TRUE(form.ApdComPort1->setOpen(true));
-    }
+    [&] {
+      ASSERT_TRUE(made) << "no emulated unit " << (tcp ? "at " + address : std::string("on COM1"));
+      if (tcp) {
+        ASSERT_TRUE(connectTcp(*unit, address.c_str()));
+      } else {
+        form.ApdComPort1->setComNumber(1);
+        ASSERT_TRUE(form.ApdComPort1->setOpen(true)) << "COM1 does not open";
+      }
+    }();
     MainUnit.ExpectedPrompt = MainUnit.LoaderPromptChar;
     return form;
   }

@@ -2,14 +2,15 @@
 // Builds the loader's four windows in a working directory of the test's own,
 // with a sped-up clock and the process end recorded instead of carried out.
 //
-// How fast the clock runs. Every test starts at RealTimeSpeed: each bound that
-// the emulated unit or the kernel must beat (a prompt, a reply, a connect or
-// its refusal, a block taken in) then lasts 2 s of real time or more, the
-// shortest of them, the serial reply wait of 6 s, 2 s. Over TCP, linked by
-// the test and not by the program's own connect, the shortest is the
-// watchdog of an upload (14 s): TcpSpeed. Where only the program's own timers
-// run (no unit, a silent one, a wait or a watchdog meant to run out), a test
-// chooses ProgramTimersSpeed.
+// How fast the clock runs (the speeds of support/Waits.h). Every test starts
+// at LoaderReplyWaitAt2s: each bound that the emulated unit or the kernel
+// must beat (a prompt, a reply, a connect or its refusal, a block taken in)
+// then lasts 2 s of real time or more, the shortest of them, the serial reply
+// wait of 6 s, 2 s. Over TCP, linked by the test and not by the program's own
+// connect, the shortest is the watchdog of an upload (14 s):
+// LoaderUploadWatchdogAt2s. Where only the program's own timers run (no unit,
+// a silent one, a wait or a watchdog meant to run out), a test chooses
+// ProgramTimersOnly.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -44,16 +45,11 @@
 
 class LoaderFixture : public ::testing::Test {
  protected:
-  static constexpr double RealTimeSpeed = SpeedKeeping(6000);
-  static constexpr double TcpSpeed = SpeedKeeping(14000);
-  // A silent port's two probe waits (13.75 s) pass in about 0.3 s.
-  static constexpr double ProgramTimersSpeed = 50;
-
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     previousDir = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    Clock::SetSpeedFactor(RealTimeSpeed);
+    Clock::SetSpeedFactor(LoaderReplyWaitAt2s);
     Application::SetTitle(QStringLiteral("Romcaster"));
     // What the platform holds for the whole process, as at program start.
     Application::ArrowCursor();
@@ -64,7 +60,7 @@ class LoaderFixture : public ::testing::Test {
   void TearDown() override {
     destroyForms();
     Process::SetEndHandler(nullptr);
-    Clock::SetSpeedFactor(1);
+    Clock::SetSpeedFactor(RealTime);
     QDir::setCurrent(previousDir);
   }
 
@@ -104,16 +100,12 @@ class LoaderFixture : public ::testing::Test {
   }
 
   // The prompt waits on the serial port that nobody answers, numbered from 0
-  // in the order they start, run at ProgramTimersSpeed; the others, which the
-  // unit answers, at RealTimeSpeed. What runs between two waits keeps the
-  // speed of the wait before it.
-  static void unansweredWaitsRunFast(std::vector<int> unanswered) {
-    auto started = std::make_shared<int>(0);
-    QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnWaitStart, RomcasterForm,
-                     [started, unanswered = std::move(unanswered)](int) {
-                       const bool nobody = std::count(unanswered.begin(), unanswered.end(), (*started)++) > 0;
-                       Clock::SetSpeedFactor(nobody ? ProgramTimersSpeed : RealTimeSpeed);
-                     });
+  // in the order they start, run at ProgramTimersOnly; the others, which the
+  // unit answers, at LoaderReplyWaitAt2s. What runs between two waits keeps
+  // the speed of the wait before it.
+  static QMetaObject::Connection UnansweredWaitsRunFast(std::vector<int> unanswered) {
+    return ::UnansweredWaitsRunFast(RomcasterForm->ApdComPort1, RomcasterForm, std::move(unanswered),
+                                    [](int) { return LoaderReplyWaitAt2s; });
   }
 
   Ui::RomcasterForm& ui() { return *RomcasterForm->ui; }

@@ -46,8 +46,9 @@ class ScriptRun : public LinkedFixture, public ::testing::WithParamInterface<Scr
 
 TEST_P(ScriptRun, SendsWhatTheScriptSays) {
   const ScriptCase& c = GetParam();
-  if (c.silent) Clock::SetSpeedFactor(ProgramTimersSpeed);
+  if (c.silent) Clock::SetSpeedFactor(ProgramTimersOnly);
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.silent = c.silent;
@@ -158,6 +159,7 @@ using Script = LinkedFixture;
 
 TEST_F(Script, AFileThatCannotBeOpenedEndsTheRun) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   for (const char* path : {"absent.sld", ".", "/dev/zero"}) {
     RomcasterForm->ScriptPath = path;
     EXPECT_EQ(RomcasterForm->read_ini(), 0);
@@ -169,6 +171,7 @@ TEST_F(Script, AFileThatCannotBeOpenedEndsTheRun) {
 
 TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.answers["LONG"] = "eleven char";
@@ -204,11 +207,12 @@ TEST_F(Script, QueryRepliesReplaceEachOtherWhole) {
 // is over, and the script goes on.
 TEST_F(Script, ASerialQueryWithAShortReplyKeepsItAndGoesOn) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.answers["VER?"] = "OK";
   });
-  // Its reply wait runs out; at RealTimeSpeed it lasts 2 s of real time, in
+  // Its reply wait runs out; at LoaderReplyWaitAt2s it lasts 2 s of real time, in
   // which the reply comes.
   EXPECT_EQ(runScript("_QC \"VER?\"\n_CE \"OK>\" _SC \"KEPT\"\n"), 1);
   EXPECT_EQ(MainUnit.QueryResponse, "OK>");
@@ -301,7 +305,7 @@ TEST_F(Script, TheFileDateBecomesTheVersionText) {
 }
 
 TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no unit
   create();
   MainUnit.QueryResponse = "ok";
   QByteArray script;
@@ -323,8 +327,9 @@ TEST_F(Script, MatchedConditionalsTakeTwoSlotsAndThreeHundredAreTheLimit) {
 
 TEST_F(Script, FourHundredLinesRunTheFirstThreeHundred) {
   // Nothing waits for the unit: only the program's pauses between the lines run.
-  Clock::SetSpeedFactor(ProgramTimersSpeed);
+  Clock::SetSpeedFactor(ProgramTimersOnly);
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   QByteArray script;
   for (int i = 0; i < 400; ++i) script += "_SC \"" + QByteArray::number(i) + "\"\n";
   EXPECT_EQ(runScript(script), 0);
@@ -354,6 +359,7 @@ TEST_F(Script, ABinaryFileAsScriptEndsCleanly) {
 
 TEST_F(Script, TheOpenScriptButtonRunsTheChosenFileFromTheCurrentFolder) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(writeFile("pick.sld", "_SC \"PICKED\"\n"));
   ProgressForm->CancelRequested = 1;  // a stop left from an earlier run
   MainUnit.ScriptLineIndex = 7;
@@ -408,7 +414,8 @@ class LoaderMode : public LinkedFixture, public ::testing::WithParamInterface<Lo
 TEST_P(LoaderMode, TcMakesSureOfTheLoaderPrompt) {
   const LoaderModeCase& c = GetParam();
   linked();
-  unansweredWaitsRunFast(c.unansweredWaits);
+  ASSERT_FALSE(HasFatalFailure());
+  UnansweredWaitsRunFast(c.unansweredWaits);
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = c.loaderMode;
     p.silent = c.silent;
@@ -452,8 +459,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoaderModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.QueryResponse = "ok";
   EXPECT_EQ(runScript("_CE \"ok\" _TC \"^M\"\n_SC \"NEXT\"\n"), 0);
@@ -467,6 +475,7 @@ TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
 // upload under exactly that first word (a CR in its place would split the line).
 TEST_F(Script, LcKeepsCaretMInTheLoadCommandTheUploadIsAnnouncedWith) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.loadCommand = "LD^MX";
@@ -485,6 +494,7 @@ TEST_F(Script, LcKeepsCaretMInTheLoadCommandTheUploadIsAnnouncedWith) {
 // quote is its last character names no character and keeps the one before.
 TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderPrompt = '%'; });
   EXPECT_EQ(runScript("_PC \"%\"\n_PC \"\n_TC \"LOADR^M\"\n_SC \"IN\"\n"), 1);
   EXPECT_TRUE(takeBoxTexts().empty());
@@ -497,7 +507,8 @@ TEST_F(Script, PcNamesTheLoaderPromptAndAQuoteAtTheLineEndKeepsIt) {
 
 TEST_F(Script, WpTakesWhicheverPromptAnswers) {
   linked();
-  unansweredWaitsRunFast({0});
+  ASSERT_FALSE(HasFatalFailure());
+  UnansweredWaitsRunFast({0});
   // The unit is in its normal mode while the loader prompt is expected.
   EXPECT_EQ(runScript("_WP\n"), 1);
   EXPECT_EQ(MainUnit.ExpectedPrompt, '#');
@@ -505,8 +516,9 @@ TEST_F(Script, WpTakesWhicheverPromptAnswers) {
 }
 
 TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
   EXPECT_EQ(runScript("_WP\n_SC \"NEXT\"\n"), 0);
@@ -516,8 +528,9 @@ TEST_F(Script, WpGivesUpOnASilentUnitAfterItsRounds) {
 }
 
 TEST_F(Script, WpEndsWhenTheRunIsStopped) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   MainUnit.PromptTimeoutTicks = 20;
   QObject::connect(RomcasterForm->ApdComPort1, &TApdComPort::OnWaitStart, [] { ProgressForm->CancelRequested = 1; });
@@ -560,6 +573,7 @@ class LostLine : public LinkedFixture, public ::testing::WithParamInterface<Lost
 TEST_P(LostLine, StopsTheRun) {
   const LostLineCase& c = GetParam();
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.hangUpAfterLines = c.linesBeforeHangUp;
@@ -601,8 +615,9 @@ class LossDuringDy : public LinkedFixture, public ::testing::WithParamInterface<
 // not when the pause would have ended, some 21 s later.
 TEST_P(LossDuringDy, IsToldAtOnce) {
   linked(GetParam());
+  ASSERT_FALSE(HasFatalFailure());
   // On the real clock _DY 5000 lasts 22.5 s; the unit goes away about a second into it.
-  Clock::SetSpeedFactor(1);
+  Clock::SetSpeedFactor(RealTime);
   using Steady = std::chrono::steady_clock;
   std::atomic<Steady::rep> lossAt{0};
   std::thread loss([&] {
@@ -630,6 +645,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LossDuringDy, ::testing::Bool(), [](const ::test
 
 TEST_F(Script, APortLostBeforeTheRunIsNoLinkForTheRun) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->hangUp();
   ASSERT_TRUE(RunUntil([&] { return !form.ApdComPort1->Open(); }));
   EXPECT_EQ(form.SerialLinkLost, 1);

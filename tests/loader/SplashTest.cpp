@@ -54,7 +54,7 @@ class Splash : public LoaderFixture {
   // No unit answers here: the pictures' time on screen passes fast.
   void SetUp() override {
     LoaderFixture::SetUp();
-    Clock::SetSpeedFactor(ProgramTimersSpeed);
+    Clock::SetSpeedFactor(ProgramTimersOnly);
   }
   void TearDown() override {
     TSplashForm::ZLBPictureFile = TSplashForm::DefaultZLBPicture;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Splash, TheMakersPictureStaysUpDuringTheComProbeAndAClickHidesIt) {
-  Clock::SetSpeedFactor(RealTimeSpeed);  // the unit answers the probe
+  Clock::SetSpeedFactor(LoaderReplyWaitAt2s);  // the unit answers the probe
   auto unit = EmulatedLoaderUnit::OnCom(1);
   ASSERT_TRUE(unit->ok());
   ASSERT_TRUE(writeDefaults(withBrandLine(QByteArray("Brand=0"))));

@@ -90,7 +90,7 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   configured->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeDefaults("Port=COM3\nBaud=38400\n"));
   TRomcasterForm& form = create();
-  unansweredWaitsRunFast({0});  // the normal prompt, which a unit in its loader mode never sends
+  UnansweredWaitsRunFast({0});  // the normal prompt, which a unit in its loader mode never sends
   form.show();
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 3);
   EXPECT_EQ(ui().ComNumberLabel->text(), "3");
@@ -106,7 +106,7 @@ TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
   silent->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   ASSERT_TRUE(writeDefaults("Port=4\nBaud=38400\n"));
   TRomcasterForm& form = create();
-  unansweredWaitsRunFast({0, 1});  // the silent port's two
+  UnansweredWaitsRunFast({0, 1});  // the silent port's two
   form.show();
   ASSERT_TRUE(silent->waitUntilQuiet());  // the probes nobody answered have reached it
   EXPECT_EQ(silent->lines().size(), 2u);
@@ -195,9 +195,9 @@ TEST_F(StartTest, UnattendedRunsEndWithACodeThatSaysHowTheyEnded) {
     auto unit = EmulatedLoaderUnit::OnCom(1);
     unit->with(c.unit);
     endRequests.clear();
-    Clock::SetSpeedFactor(RealTimeSpeed);
+    Clock::SetSpeedFactor(LoaderReplyWaitAt2s);
     create();
-    unansweredWaitsRunFast(c.unansweredWaits);
+    UnansweredWaitsRunFast(c.unansweredWaits);
     RomcasterForm->show();
     ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
     EXPECT_EQ(endRequests, std::vector<int>{c.exitCode});
@@ -317,7 +317,7 @@ TEST_F(StartTest, ClosingDuringAnUnattendedRunEndsWithAFailure) {
 }
 
 TEST_F(StartTest, BadDefaultsFilesAreReadWithinTheirLimitsAndTheProgramStarts) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no unit
   const std::vector<QByteArray> files = {
       QByteArray(2 << 20, '\0'),  // a large binary file without line end
       [] {

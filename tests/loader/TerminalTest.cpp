@@ -109,6 +109,7 @@ TEST_F(TerminalLinked, TheTerminalShowsTheSameScreenHoweverTheUnitsBytesAreSplit
   for (const bool tcp : {false, true}) {
     SCOPED_TRACE(tcp ? "TCP" : "RS-232");
     TRomcasterForm& form = linked(tcp);
+    ASSERT_FALSE(HasFatalFailure());
     TAdTerminal& terminal = *form.AdTerminal1;
     // Counted after the terminal's own handler: once a read is counted, the
     // terminal has taken what had arrived.

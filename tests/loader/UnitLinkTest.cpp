@@ -31,6 +31,7 @@ class PromptEndsReply : public UnitLink, public ::testing::WithParamInterface<Pr
 TEST_P(PromptEndsReply, CollectsUpToThePrompt) {
   const PromptCase& c = GetParam();
   TRomcasterForm& form = linked(c.tcp);
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([&](emu::LoaderUnitProtocol& p) {
     p.answers["VER?"] = c.answer;
     p.loaderMode = c.expected == '>';
@@ -59,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PromptEndsReply,
 TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
   {
     TRomcasterForm& form = linked(false);
+    ASSERT_FALSE(HasFatalFailure());
     MainUnit.ExpectedPrompt = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
     EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.received.isEmpty(); }));
@@ -67,6 +69,7 @@ TEST_F(UnitLink, TheCommandGoesOutUnchangedOverSerialAndWithCrLfOverTcp) {
   destroyForms();
   {
     TRomcasterForm& form = linked(true);
+    ASSERT_FALSE(HasFatalFailure());
     MainUnit.ExpectedPrompt = '#';
     EXPECT_TRUE(form.SendCOMCmd_GetPrompt("AB\r"));
     // The prompt may come before the unit has read the line end.
@@ -91,11 +94,12 @@ TEST_F(UnitLink, WithoutALinkNothingIsSentAndThePromptIsNotSeen) {
 
 TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
   TRomcasterForm& form = linked(true);
+  ASSERT_FALSE(HasFatalFailure());
   MainUnit.EthernetRetried = 1;  // the watchdog reports instead of reconnecting
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["Q1"] = "partial"; });
   MainUnit.ExpectedPrompt = '>';  // the unit answers "#": no end
   // Only the watchdog ends this exchange; the unit's answer comes within it.
-  Clock::SetSpeedFactor(TcpSpeed);
+  Clock::SetSpeedFactor(LoaderUploadWatchdogAt2s);
   form.SetCommandBuffer("Q1");
   form.SendCmdCollectReply();
   EXPECT_EQ(MainUnit.ReplyTimedOut, 1);
@@ -115,8 +119,8 @@ TEST_F(UnitLink, ACollectionAfterATimedOutOneStartsAtTheFirstByte) {
 
 TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
   TRomcasterForm& form = create();
-  // The watchdog runs out on the sped-up clock (15 s in 0.3 s).
-  Clock::SetSpeedFactor(ProgramTimersSpeed);
+  // The watchdog runs out on the sped-up clock (15 s in 75 ms).
+  Clock::SetSpeedFactor(ProgramTimersOnly);
   form.CommandTimer->setEnabled(true);
   ASSERT_TRUE(RunUntil([&] { return !form.CommandTimer->enabled(); }));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
@@ -129,6 +133,7 @@ TEST_F(UnitLink, TheWatchdogStopsTheRunAndEndsTheExchange) {
 TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
   for (const bool tcp : {false, true}) {
     TRomcasterForm& form = linked(tcp);
+    ASSERT_FALSE(HasFatalFailure());
     MainUnit.ExpectedPrompt = '>';
     MainUnit.Receiving = 1;
     MainUnit.ReplyLength = 600;
@@ -152,6 +157,7 @@ TEST_F(UnitLink, ChunksOfAThousandBytesOrMoreNeverOverrunTheReplyBuffer) {
 
 TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNextReply) {
   TRomcasterForm& form = linked(true);
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.answers["BIG"] = std::string(2500, 'x');
@@ -175,6 +181,7 @@ TEST_F(UnitLink, OverTcpWhatAnOversizedChunkLeavesIsCollectedAndNotLeftForTheNex
 
 TEST_F(UnitLink, TcpOutputOutsideAnExchangeGoesToTheTerminalWithBackspacesErasing) {
   TRomcasterForm& form = linked(true);
+  ASSERT_FALSE(HasFatalFailure());
   // The unit echoes a typed backspace as a backspace.
   unit->say("boot> abc");
   ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "boot> abc"; }));
@@ -185,6 +192,7 @@ TEST_F(UnitLink, TcpOutputOutsideAnExchangeGoesToTheTerminalWithBackspacesErasin
 
 TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot) {
   TRomcasterForm& form = linked(false);
+  ASSERT_FALSE(HasFatalFailure());
   unit->say("U-Boot ready\r\n");
   ASSERT_TRUE(RunUntil([&] { return form.AdTerminal1->lines().front() == "U-Boot ready"; }));
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["VER?"] = "V9"; });
@@ -201,6 +209,7 @@ TEST_F(UnitLink, SerialOutputOutsideAnExchangeShowsInTheTerminalAndRepliesDoNot)
 // reads the port, takes none of it.
 TEST_F(UnitLink, ALongReplyInOneBatchIsCollectedUpToItsPrompt) {
   TRomcasterForm& form = linked(false);
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.answers["HUGE"] = std::string(3000, 'x'); });
   MainUnit.ExpectedPrompt = '#';
   form.SetCommandBuffer("HUGE");
@@ -220,6 +229,7 @@ TEST_F(UnitLink, ALongReplyInOneBatchIsCollectedUpToItsPrompt) {
 
 TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
   TRomcasterForm& form = linked(false);
+  ASSERT_FALSE(HasFatalFailure());
   form.SendString(QByteArray(5000, 'x'));
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Communications Port Output Buffer Overflow"});
   ASSERT_TRUE(unitQuiet(*unit));
@@ -228,6 +238,7 @@ TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
 
 TEST_F(UnitLink, TypedKeysGoToTheSerialPortWithABackspaceAsThreeBytes) {
   TRomcasterForm& form = linked(false);
+  ASSERT_FALSE(HasFatalFailure());
   QTest::keyClicks(form.AdTerminal1, "ab");
   QTest::keyClick(form.AdTerminal1, Qt::Key_Backspace);
   EXPECT_TRUE(unit->waitFor([](const emu::LoaderUnitProtocol& p) { return p.received.size() >= 5; }));
@@ -236,6 +247,7 @@ TEST_F(UnitLink, TypedKeysGoToTheSerialPortWithABackspaceAsThreeBytes) {
 
 TEST_F(UnitLink, TypedKeysGoOverTcpOneByOneAndAreEchoed) {
   TRomcasterForm& form = linked(true);
+  ASSERT_FALSE(HasFatalFailure());
   QTest::keyClicks(form.AdTerminal1, "ab");
   QTest::keyClick(form.AdTerminal1, Qt::Key_Backspace);
   EXPECT_TRUE(RunUntil([&] { return unit->received().size() >= 3; }));  // the loop carries the bytes
@@ -246,6 +258,7 @@ TEST_F(UnitLink, TypedKeysGoOverTcpOneByOneAndAreEchoed) {
 
 TEST_F(UnitLink, AReplyOfSlowSingleBytesIsCollectedWhole) {
   TRomcasterForm& form = linked(false);
+  ASSERT_FALSE(HasFatalFailure());
   unit->setByteDelayUs(3000);
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;

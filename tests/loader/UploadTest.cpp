@@ -116,7 +116,7 @@ TEST_F(Upload, WithoutALinkTheBlocksAreReadAndTheBarStepsButNothingIsSent) {
     int size, maximum;
     std::vector<int> values;  // the bar's positions as it steps
   } cases[] = {{0, 1, {1}}, {1999, 1, {1}}, {2000, 1, {1}}, {2001, 1, {1}}, {4500, 2, {1, 2}}};
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // no unit
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // no unit
   for (const auto& c : cases) {
     TRomcasterForm& form = create();
     ASSERT_TRUE(prepare(pattern(c.size), "8000"));
@@ -164,8 +164,9 @@ class Transfer : public Upload, public ::testing::WithParamInterface<TransferCas
 
 TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   const auto [tcp, size] = GetParam();
-  if (tcp) Clock::SetSpeedFactor(TcpSpeed);
+  if (tcp) Clock::SetSpeedFactor(LoaderUploadWatchdogAt2s);
   TRomcasterForm& form = linked(tcp);
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QByteArray content = pattern(size);
   ASSERT_TRUE(writeFile("fw.bin", content));
@@ -210,13 +211,14 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
   for (const Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Yes}) {
     SCOPED_TRACE(answer == Dialogs::Answer::Yes ? "Yes" : "No");
     TRomcasterForm& form = linked();
+    ASSERT_FALSE(HasFatalFailure());
     form.show();
     ASSERT_TRUE(takeBoxTexts().empty());
     endRequests.clear();
     unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
     // _LD's first probe is for the normal prompt the start found, which the
     // unit, now in its loader mode, never sends.
-    unansweredWaitsRunFast({0});
+    UnansweredWaitsRunFast({0});
     const QByteArray content = pattern(10000);
     ASSERT_TRUE(writeFile("fw.bin", content));
     int sentWhenAsked = -1;
@@ -260,7 +262,8 @@ TEST_F(Upload, ClosingWhileTheBlocksGoOutAsksWhetherToCancelAndExit) {
 
 TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
   linked();
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's
+  ASSERT_FALSE(HasFatalFailure());
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   silentAfterTheFirstBlock();
@@ -276,6 +279,7 @@ TEST_F(Upload, AUnitThatNeverAnswersAfterTheDataStopsTheRun) {
 
 TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   // The unit takes the data without a prompt, and goes away with the line
   // that the prompt check sends after it (the third line of the run, after
   // the prompt exchange and the announcement), without answering it.
@@ -296,6 +300,7 @@ TEST_F(Upload, ALineLostDuringThePromptCheckIsReported) {
 
 TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) {
     p.loaderMode = true;
     p.hangUpAfterUploadBytes = 8000;
@@ -319,6 +324,7 @@ TEST_F(Upload, AUnitThatGoesAwayMidUploadFailsTheUploadAndTheRun) {
 
 TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   std::snprintf(form.FileName.data(), form.FileName.size(), "absent.bin");
   ui().UploadButton->click();
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error opening absent.bin.\r"});
@@ -331,12 +337,13 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
 
 TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   QObject::connect(bar(), &QProgressBar::valueChanged, [](int v) {
     if (v == 1) ProgressForm->CancelRequested = 1;
   });
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
@@ -349,10 +356,11 @@ TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
 
 TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   form.ApdComPort1->setOutSize(1000);
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"Error! Communications Port Output Buffer Overflow. Cancel upload.",
                                                   Incomplete, NoPromptAfterUpload}));
@@ -362,13 +370,14 @@ TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
 
 TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
   TRomcasterForm& form = linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(4500)));
   // The file shrinks after _LF has taken its size: during the prompt check
   // before the upload.
   QObject::connect(form.ApdComPort1, &TApdComPort::OnWaitStart,
                    [] { EXPECT_TRUE(writeFile("fw.bin", pattern(2500))); });
-  unansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
+  UnansweredWaitsRunFast({1, 2, 3});  // the prompt check's, whose CRs the unit takes as data
   uploadByScript();
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   ASSERT_TRUE(unitQuiet(*unit));
@@ -378,6 +387,7 @@ TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
 
 TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(3000)));
   TestResponder::instance().whileOpen = [](const Dialogs::Box& box) {
@@ -392,8 +402,9 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
 }
 
 TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
-  Clock::SetSpeedFactor(ProgramTimersSpeed);  // nothing answers
+  Clock::SetSpeedFactor(ProgramTimersOnly);  // nothing answers
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.silent = true; });
   ASSERT_TRUE(writeFile("fw.bin", pattern(10)));
   EXPECT_EQ(runScript("_LF fw.bin\n_LA 8000\n_LV V1\n_LD\n_SC \"NEXT\"\n"), 0);
@@ -408,6 +419,7 @@ TEST_F(Upload, NoPromptBeforeTheUploadStopsTheScript) {
 // so that the file name can be read.
 TEST_F(Upload, ALongPathShowsItsFileName) {
   linked();
+  ASSERT_FALSE(HasFatalFailure());
   unit->with([](emu::LoaderUnitProtocol& p) { p.loaderMode = true; });
   const QString folder = QStringLiteral(
       "firmware-releases/vextral-hd-sdi-16x16/loader-images/2026-12-15-release-candidate-build-0042/signed");

@@ -165,7 +165,7 @@ TEST_F(OpenPort, WaitForStringTimesOutInTicksAndHonoursCaseAndYield) {
   Clock::SetSpeedFactor(SpeedKeeping(200 * 55));
   EXPECT_TRUE(port.WaitForString(">", 200, true, false));
   EXPECT_TRUE(postedRan);
-  Clock::SetSpeedFactor(1);
+  Clock::SetSpeedFactor(RealTime);
 }
 
 // A reader that takes less than a burst holds is told of the rest without
@@ -213,7 +213,7 @@ TEST_F(OpenPort, TheOutputWaitEndsOnceTheFarEndHasTakenItAll) {
   const int64_t soon = Clock::NowMs() + 1000;
   EXPECT_FALSE(port.WaitOutBuffEmpty(soon));
   EXPECT_GE(Clock::NowMs(), soon);
-  Clock::SetSpeedFactor(1);
+  Clock::SetSpeedFactor(RealTime);
 
   QByteArray taken;
   std::thread farEnd([&] { taken = pty.readUntil("e", 20000); });

@@ -14,7 +14,7 @@ namespace {
 // The stream's waits on the far end's answer (5 s) last 2 s of real time.
 struct FastClock {
   FastClock() { Clock::SetSpeedFactor(SpeedKeeping(5000)); }
-  ~FastClock() { Clock::SetSpeedFactor(1); }
+  ~FastClock() { Clock::SetSpeedFactor(RealTime); }
 };
 
 }  // namespace
