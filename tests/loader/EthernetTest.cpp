@@ -325,7 +325,7 @@ TEST_F(Ethernet, TheAddressIsDialledAsItsFieldsShowItInDecimal) {
 // ready for the next connect, which reaches the unit.
 TEST_F(Ethernet, AFieldThatIsNoAddressIsToldAtOnce) {
   startEthernetOnly();
-  Clock::SetSpeedFactor(1);
+  Clock::SetSpeedFactor(RealTime);
   countErrors();
   int connects = 0;
   QObject::connect(&socket(), &TClientSocket::Connecting, [&connects] { ++connects; });

@@ -558,7 +558,7 @@ TEST_P(SerialUnitLost, AScriptStartedAgainGoesBackToItsPort) {
     ASSERT_TRUE(newUnitOnCom1());
   }
   // _TC's first probe, which the unit in its normal mode does not answer.
-  unansweredWaitsRunFast({unitBack ? 1 : 0});
+  UnansweredWaitsRunFast({unitBack ? 1 : 0});
   pickScript("flash.sld");
   ExpectTheWholeUpload(content);
   EXPECT_TRUE(form.ApdComPort1->Open());
