@@ -423,12 +423,25 @@ void TMatrixForm::ClientSocket1Connect() {
 void TMatrixForm::ClientSocket1Disconnect() {
   EthernetConnected = 0;
   if (Connect.ClosingClientSocket) return;
+  TakeEthernetLinkAsLost();
+}
+
+void TMatrixForm::TakeEthernetLinkAsLost() {
   EthernetLinkLost = 1;
   if (SerialModeRadioGroup->itemIndex() == 1) {
     Connect.ModeChoicePutBack = true;
     SerialModeRadioGroup->setItemIndex(0);
   }
 }
+
+// Kept open, the connection would take the next command as if it had been
+// heard, and a late reply could pass for the next exchange's.
+void TMatrixForm::DropSilentEthernetLink() {
+  CloseClientSocket();
+  EthernetConnected = 0;
+  TakeEthernetLinkAsLost();
+}
+
 void TMatrixForm::ClientSocket1Read() {}
 
 void TMatrixForm::ClientSocket1Error(TClientSocket*, int ErrorEvent, int& ErrorCode) {
