@@ -106,6 +106,9 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   int32_t ConnectOnComPort(int32_t port);
   void CheckComMenuItem(bool checked);
   void ReadIPSaveFile();
+  // The address in "IPSave.ini" back in the edit, after a change the
+  // switcher never got; empty when none was saved. No box.
+  void ShowSavedIPAddress();
   // False when the text is no address; the edit then keeps it as typed.
   bool NormaliseIPAddress();
   // The four numbers of an address text; when it is none, the operator is

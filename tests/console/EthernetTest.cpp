@@ -1187,6 +1187,42 @@ TEST_F(EthernetWindowTest, ASequenceStopsWithOneBoxAtTheStepAStoppedSwitcherLeav
   EXPECT_FALSE(form->PresetSeqApdStatusLight->lit());
 }
 
+// An address change given up because the link was lost leaves "IPSave.ini"
+// as it was and shows its address again, with one box; Ethernet chosen
+// again dials that address, not the one the switcher never got.
+TEST_F(EthernetWindowTest, AGivenUpAddressChangeShowsTheSavedAddressAndTheNextConnectGoesThere) {
+  ASSERT_TRUE(Start());
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  const std::string typed = Padded(tcp.address());  // saved as typed, dialled normalised
+  TypeAddress(typed);
+  Choose(1);
+  ASSERT_EQ(form->EthernetConnected, 1);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{});
+  const QByteArray saved = QByteArray::fromStdString(typed) + '\0';
+  ASSERT_EQ(FileBytes("IPSave.ini"), saved);
+
+  tcp.clearRecord();
+  StopAnswering(tcp);
+  RouteOneFromTwo();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  ExpectEthernetLinkLost();
+
+  const RefusingLoopbackAddress nobody;  // where a connect to the typed address would go
+  ASSERT_TRUE(nobody.ok());
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  TypeAddress(nobody.address());
+  form->IPAddressButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  EXPECT_EQ(FileBytes("IPSave.ini"), saved);
+  EXPECT_EQ(form->IPAddrEdit->text(), QString::fromStdString(typed));
+  ASSERT_TRUE(tcp.waitUntilQuiet());
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
+
+  ASSERT_TRUE(Reconnect(tcp));
+  EXPECT_EQ(form->ClientSocket1->Address, AddressOf(tcp));
+  EXPECT_EQ(FileBytes("IPSave.ini"), saved);
+}
+
 // ---- The mode choice while another operation holds Busy ----
 
 // A choice made while a status read waits for its reply would take the link
