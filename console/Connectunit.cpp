@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Application.h"
@@ -34,6 +35,14 @@ void FinishSerialConnect(TMatrixForm* form) {
   form->DisconnectSerialCommunication1->setEnabled(true);
   form->ReadfromVextrals1Click();
   form->Busy = 0;
+}
+
+// The first word of "IPSave.ini"; none when the file cannot be read.
+std::optional<std::string> SavedIPAddress() {
+  // An address and its NUL; blanks before it are skipped, but not without end.
+  const std::optional<QByteArray> content = FileStore::ReadPlainFile(QString::fromLatin1(IPSaveFileName), 1 << 20);
+  if (!content) return std::nullopt;
+  return IPSaveWord(*content);
 }
 
 // After a failed serial connect: the message, and the link is not in use.
@@ -170,13 +179,18 @@ void TMatrixForm::ReadAndShowStatus() {
 }
 
 void TMatrixForm::ReadIPSaveFile() {
-  // An address and its NUL; blanks before it are skipped, but not without end.
-  const std::optional<QByteArray> content = FileStore::ReadPlainFile(QString::fromLatin1(IPSaveFileName), 1 << 20);
-  if (!content) {
+  const std::optional<std::string> word = SavedIPAddress();
+  if (!word) {
     Dialogs::ShowMessage(QStringLiteral("Error! Unable to open IPSave.ini file."));
     return;
   }
-  const std::string word = IPSaveWord(*content);
+  IPAddrEdit->setText(QString::fromLatin1(word->data(), static_cast<qsizetype>(word->size())));
+}
+
+// The operator typed an address that never reached the switcher; left in
+// the edit, the next Ethernet connect would dial it.
+void TMatrixForm::ShowSavedIPAddress() {
+  const std::string word = SavedIPAddress().value_or(std::string());
   IPAddrEdit->setText(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
 }
 
@@ -423,12 +437,25 @@ void TMatrixForm::ClientSocket1Connect() {
 void TMatrixForm::ClientSocket1Disconnect() {
   EthernetConnected = 0;
   if (Connect.ClosingClientSocket) return;
+  TakeEthernetLinkAsLost();
+}
+
+void TMatrixForm::TakeEthernetLinkAsLost() {
   EthernetLinkLost = 1;
   if (SerialModeRadioGroup->itemIndex() == 1) {
     Connect.ModeChoicePutBack = true;
     SerialModeRadioGroup->setItemIndex(0);
   }
 }
+
+// Kept open, the connection would take the next command as if it had been
+// heard, and a late reply could pass for the next exchange's.
+void TMatrixForm::DropSilentEthernetLink() {
+  CloseClientSocket();
+  EthernetConnected = 0;
+  TakeEthernetLinkAsLost();
+}
+
 void TMatrixForm::ClientSocket1Read() {}
 
 void TMatrixForm::ClientSocket1Error(TClientSocket*, int ErrorEvent, int& ErrorCode) {

@@ -15,6 +15,7 @@ void ShowLineLights(bool on) { MatrixForm->ApdSLController1->setMonitoring(on); 
 bool IsPortOpenReported() { return MatrixForm->SerialPortOpen != 0; }
 bool IsEthernetConnected() { return MatrixForm->EthernetConnected != 0; }
 bool IsEthernetLinkLost() { return MatrixForm->EthernetLinkLost != 0; }
+void DropSilentEthernetLink() { MatrixForm->DropSilentEthernetLink(); }
 
 StatusRecords WindowStatusRecords() {
   TMatrixForm* form = MatrixForm;

@@ -60,7 +60,7 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   uint8_t SerialLinkLost = 0;      // the port hung up and has not been opened since
   int32_t EthernetConnecting = 0;  // a TCP connect attempt of the mode choice runs
   uint8_t EthernetConnected = 0;   // the TCP connection to the switcher is up
-  uint8_t EthernetLinkLost = 0;    // the switcher closed the TCP connection; no link made since
+  uint8_t EthernetLinkLost = 0;    // the TCP link was lost (closed, or silent); no link made since
   int16_t NumOutputs = 0;          // 8 or 16, from the model
   int16_t NumInputs = 0;
   MatrixInfoRecord MatrixInfo{};
@@ -106,6 +106,9 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   int32_t ConnectOnComPort(int32_t port);
   void CheckComMenuItem(bool checked);
   void ReadIPSaveFile();
+  // The address in "IPSave.ini" back in the edit, after a change the
+  // switcher never got; empty when none was saved. No box.
+  void ShowSavedIPAddress();
   // False when the text is no address; the edit then keeps it as typed.
   bool NormaliseIPAddress();
   // The four numbers of an address text; when it is none, the operator is
@@ -116,6 +119,12 @@ class TMatrixForm : public QMainWindow, public Ui_MatrixForm {
   void ConnectEthernet();
   // Closes the TCP connection on the program's own account: not a lost link.
   void CloseClientSocket();
+  // The Ethernet link counts as lost: commands from now on tell the operator
+  // and show nothing as done, and the choice goes back to RS-232 (no search).
+  void TakeEthernetLinkAsLost();
+  // A switcher that stays connected but left a reply unanswered: the
+  // connection is closed and lost, as if the switcher had closed it.
+  void DropSilentEthernetLink();
   // The status read and the redraw after it, run under the Busy guard.
   void ReadAndShowStatus();
 

@@ -111,8 +111,12 @@ void TMatrixForm::IPAddressButtonClick() {
     if (!parts) return;
     SendIpConfig((*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]);
     // The switcher never had the new address: the file keeps the one it
-    // has, for the next connect, and there is nothing to reconnect to.
-    if (Comport.CommandGivenUp) return;
+    // has, and the edit shows it again, for the next connect; there is
+    // nothing to reconnect to.
+    if (Comport.CommandGivenUp) {
+      ShowSavedIPAddress();
+      return;
+    }
     const QByteArray typed = text.toLatin1();
     WriteIPSaveFile(typed.constData(), static_cast<int32_t>(typed.size()) + 1);
     Sleep(SwitcherSettleMs);

@@ -57,9 +57,10 @@ struct ComportData {
   // last serial send's (1 answered, 0 not).
   int32_t LastSerialResult = 0;
   // The last command did not reach the switcher: given up on the serial link
-  // (Cancel in the recovery box), or lost with the TCP connection. The
-  // window must not show it as done. False after a command that went out,
-  // and when no link is in use at all (nothing was tried).
+  // (Cancel in the recovery box), or lost with the TCP connection (closed, or
+  // its reply left unanswered). The window must not show it as done. False
+  // after a command that went out, and when no link is in use at all
+  // (nothing was tried).
   bool CommandGivenUp = false;
 };
 

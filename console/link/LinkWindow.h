@@ -26,7 +26,10 @@ void ShowLineLights(bool on);  // the About page's RS-232 lights follow the port
 // ---- Link state kept by the window's events ----
 bool IsPortOpenReported();  // the port's last open or close event was an open
 bool IsEthernetConnected();
-bool IsEthernetLinkLost();  // the switcher closed the TCP connection; no link made since
+bool IsEthernetLinkLost();  // the TCP link was lost (closed, or silent); no link made since
+// The switcher left a reply unanswered on a connection that is still up: the
+// connection is closed and counts as lost, as when the switcher closes it.
+void DropSilentEthernetLink();
 
 // ---- The records a status read fills ----
 struct StatusRecords {

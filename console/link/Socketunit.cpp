@@ -65,6 +65,13 @@ bool CollectReply(TWinSocketStream& stream, std::array<int32_t, TcpChunkCount>& 
   return complete;
 }
 
+// An exchange left unanswered within its wait on a connection that is still
+// up: the switcher has stopped, and the link is lost as if it had closed the
+// connection. One that went away meanwhile is told by its own event.
+void LoseSilentConnection() {
+  if (LinkSocket()->Active()) DropSilentEthernetLink();
+}
+
 }  // namespace
 
 bool TcpSendAwaitReply(const char* text) {
@@ -84,9 +91,10 @@ bool SendCommandTcpAwait() {
   if (setCursor) Application::HourglassCursor();
   const bool replied = TcpSendAwaitReply(Link.CommandBuffer.data());
   if (setCursor) Application::ArrowCursor();
-  // Unanswered on a connection that is still up, the command went out; on
-  // one that has gone meanwhile, it may never have reached the switcher.
-  return replied || LinkSocket()->Active();
+  // Unanswered, the command may never have been taken: nothing of it counts
+  // as done, and the link is lost, as for a status query left unanswered.
+  if (!replied) LoseSilentConnection();
+  return replied;
 }
 
 bool SendCommandTcp() {
@@ -130,7 +138,10 @@ void QueryTcp() {
     TWinSocketStream stream(*socket, TcpStreamTimeoutMs);
     complete = SendOnSocket(socket, Link.CommandBuffer.data()) && CollectReply(stream, lengths);
   }
-  if (!complete) return;
+  if (!complete) {
+    LoseSilentConnection();
+    return;
+  }
   Link.LastQueryEnd = QueryEnd::ReplyCame;
   // Only bytes after the prompt can pass the end of the reply buffer.
   size_t at = 0;

@@ -33,14 +33,15 @@ extern SocketSettingsData SocketSettings;
 bool TcpSendAwaitReply(const char* text);
 // The command buffer with a short reply awaited (its content unused).
 // False when the command may not have reached the switcher: the connection
-// was not up, or went away before any reply came.
+// was not up, went away before any reply came, or stayed up without one
+// (then it is closed as lost).
 bool SendCommandTcpAwait();
 // The command buffer, nothing awaited; false when it did not go out.
 bool SendCommandTcp();
 // The query in the command buffer; the reply is left in the reply buffer
 // when it came whole, else the buffer stays zero and the query counts as
-// one that lost the link (Link.LastQueryEnd). A socket that is not active fails
-// the query as timed out.
+// one that lost the link (Link.LastQueryEnd); a connection still up is then
+// closed as lost. A socket that is not active fails the query as timed out.
 void QueryTcp();
 
 // The message of a socket error of the given kind (TClientSocket::ErrorEvent).

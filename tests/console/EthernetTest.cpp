@@ -268,6 +268,118 @@ class EthernetWindowTest : public SwitcherWindowTest {
     EXPECT_TRUE(RunUntil([&] { return !sw.answering(); }, 20000));
   }
 
+  // The switcher stays connected and answers nothing from now on: only the
+  // program's own waits run, so they run fast.
+  void StopAnswering(EmulatedSwitcher& sw) {
+    sw.setFaults(SwitcherWindowTest::Silent());
+    Clock::SetSpeedFactor(ProgramTimersOnly);
+  }
+  // It answers again, within the bounds it must beat.
+  void AnswerAgain(EmulatedSwitcher& sw) {
+    sw.setFaults({});
+    Clock::SetSpeedFactor(ConsoleStreamWaitAt2s);
+  }
+
+  // The Ethernet link lost, as the window shows it after the switcher closed
+  // the connection: closed, no longer flagged, the choice back at RS-232.
+  void ExpectEthernetLinkLost() {
+    EXPECT_FALSE(form->ClientSocket1->Active());
+    EXPECT_EQ(form->EthernetConnected, 0);
+    EXPECT_EQ(form->EthernetLinkLost, 1);
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+    EXPECT_EQ(form->Busy, 0);
+    EXPECT_FALSE(Application::IsHourglassCursor());
+  }
+
+  // Ethernet chosen again, to the switcher answering again: it connects and
+  // reads the switcher's state with no box; the read's first line may be the
+  // "TAKE 0" of a route left pending. False when it did not come up.
+  [[nodiscard]] bool Reconnect(EmulatedSwitcher& sw) {
+    AnswerAgain(sw);
+    sw.clearRecord();
+    form->MainPageControl->setActivePage(form->SetupTabSheet);
+    Choose(1);
+    return Completed([&] {
+      EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{});
+      std::vector<QByteArray> lines = sw.lines();
+      if (lines.size() > 1 && lines[1] == "TAKE 0\r") lines.erase(lines.begin() + 1);
+      EXPECT_EQ(lines, ProbeAndFullRead());
+      ASSERT_EQ(form->EthernetConnected, 1);
+      ASSERT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
+      ExpectRecordsOf(sw);
+      ExpectSwitcherMatchesWindow(sw);
+    });
+  }
+
+  // A command given on the window, after what comes before it (answered),
+  // and the line the switcher is sent once it has stopped.
+  struct StoppedCase {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> action;
+    QByteArray line;
+  };
+  // Each action, against a switcher that has stopped answering: the one
+  // box, the lost link, the window as before, and the way back.
+  void ExpectEachLosesTheLinkWithOneBox(const std::vector<StoppedCase>& cases) {
+    ASSERT_TRUE(Start());
+    EmulatedSwitcher& tcp = OwnSwitcher();
+    tcp.with([](emu::SwitcherProtocol& p) {
+      p.state.reclockerMask = 0;
+      p.state.viState = 0;
+    });
+    ASSERT_TRUE(ConnectTo(tcp));
+    for (const StoppedCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      form->MainPageControl->setActivePage(form->ControlTabSheet);
+      c.before();
+      EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{});
+      const emu::SwitcherState held = tcp.state();
+      const QByteArray routes = Bytes(form->RouteTable);
+      const QByteArray committed = Bytes(form->CommittedInput);
+      const QByteArray reclockers = Bytes(form->ReclockerOn);
+      const QByteArray info = Bytes(form->MatrixInfo);
+      const QByteArray grouping = Bytes(form->Grouping);
+      tcp.clearRecord();
+      StopAnswering(tcp);
+      c.action();
+      EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+      ASSERT_TRUE(tcp.waitUntilQuiet());  // the line nobody answered has reached it
+      EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{c.line});
+      ExpectEthernetLinkLost();
+      // The window shows what it showed before, which the switcher still holds.
+      EXPECT_EQ(Bytes(form->RouteTable), routes);
+      EXPECT_EQ(Bytes(form->CommittedInput), committed);
+      EXPECT_EQ(Bytes(form->ReclockerOn), reclockers);
+      EXPECT_EQ(Bytes(form->MatrixInfo), info);
+      EXPECT_EQ(Bytes(form->Grouping), grouping);
+      EXPECT_FALSE(form->ReclockerCheckBoxes[1]->isChecked());
+      EXPECT_FALSE(form->VIStateCheckBox->isChecked());
+      EXPECT_EQ(Bytes(tcp.state().routes), Bytes(held.routes));
+      ExpectSwitcherMatchesWindow(tcp);
+
+      ASSERT_TRUE(Reconnect(tcp));
+    }
+  }
+
+  // Connected to sw, which holds presets 1 and 2 (output 1 from input 9,
+  // output 2 from input 10), with the sequence's first two steps enabled:
+  // preset 1 for 3 s, preset 2 for 3 s. False when it did not connect.
+  [[nodiscard]] bool SequenceOfTwoPresetsOver(EmulatedSwitcher& sw) {
+    sw.with([](emu::SwitcherProtocol& p) {
+      for (int n = 0; n < 2; ++n) {
+        p.state.presets[n] = emu::Preset{};
+        p.state.presets[n].used = 1;
+        p.state.presets[n].routes[n] = {static_cast<uint8_t>(n + 8), 1};
+      }
+    });
+    if (!ConnectTo(sw)) return false;
+    form->MainPageControl->setActivePage(form->SequencingTabSheet);
+    form->PresetSeqEnableCheckBoxes[0]->click();
+    form->PresetSeqEnableCheckBoxes[1]->click();
+    return true;
+  }
+
   // Routes output 1 from input 2 with the window's buttons.
   void RouteOneFromTwo() {
     form->MainPageControl->setActivePage(form->ControlTabSheet);
@@ -629,20 +741,6 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
 
 // ---- The transport's edge cases ----
 
-TEST_F(EthernetWindowTest, ACommandToASilentSwitcherReturnsAfterItsWaitWithoutAMessage) {
-  ASSERT_TRUE(Start());
-  EmulatedSwitcher& tcp = OwnSwitcher();
-  ASSERT_TRUE(ConnectTo(tcp));
-  tcp.setFaults(SwitcherWindowTest::Silent());
-  Clock::SetSpeedFactor(ProgramTimersOnly);  // nobody answers
-  RouteOneFromTwo();
-  ASSERT_TRUE(tcp.waitUntilQuiet());  // the command nobody answered has reached it
-  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
-  EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-  EXPECT_FALSE(Application::IsHourglassCursor());
-  EXPECT_EQ(form->RouteTable[0].Input, 1);  // the window went on as if it was delivered
-}
-
 // A command marked "no wait" is written and not awaited: the next exchange
 // drops its late answer, so it cannot pass for that exchange's reply.
 TEST_F(EthernetWindowTest, ACommandWithoutWaitIsSentAndItsLateAnswerDoesNoHarm) {
@@ -755,7 +853,8 @@ TEST_F(EthernetWindowTest, AQueryWithTheSocketInactiveSendsNothingAndFailsAsTime
 }
 
 // Replies that never end, or end only past the reply buffer, stop within the
-// chunk store and the reply buffer: the read fails and nothing is stored.
+// chunk store and the reply buffer: the read fails, nothing is stored, and
+// the link counts as lost, so choosing Ethernet again connects anew.
 TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRead) {
   struct Case {
     const char* name;
@@ -797,14 +896,16 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     EXPECT_TRUE(std::all_of(reply.begin(), reply.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(form->Busy, 0);
     EXPECT_EQ(form->MainStatusBar->simpleText(), QString());
-    // The link still works once the switcher behaves and the rest of its
-    // reply has come (and is dropped).
+    EXPECT_FALSE(form->ClientSocket1->Active());
+    EXPECT_EQ(form->EthernetConnected, 0);
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
+    // Once the switcher behaves, Ethernet chosen again reads it whole.
     WaitUntilAnswered(tcp);
     tcp.setFaults({});
     tcp.clearRecord();
-    form->UpdateStatus->click();
+    Choose(1);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-    EXPECT_EQ(tcp.lines(), FullRead());
+    EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
     form->ClientSocket1->Close();
     EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
     Choose(0);  // the next case starts from RS-232
@@ -865,7 +966,9 @@ TEST_F(EthernetWindowTest, AFarEndThatClosesMidReplyFailsTheReadAndAllowsAReconn
 
 // A query whose reply never comes to its end, on a connection that stays up:
 // the read stops there with that query's box alone, nothing more goes out,
-// and the next read, with the switcher answering again, reads everything.
+// and the link is lost as if the switcher had closed it: the connection is
+// closed and the choice is back at RS-232. Ethernet chosen again, with the
+// switcher answering again, connects and reads everything.
 TEST_F(EthernetWindowTest, AReadStopsAtAQueryWhoseReplyNeverEnds) {
   struct Case {
     const char* name;
@@ -885,15 +988,18 @@ TEST_F(EthernetWindowTest, AReadStopsAtAQueryWhoseReplyNeverEnds) {
     form->UpdateStatus->click();
     EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{OutputStatusFailed});
     EXPECT_EQ(tcp.lines(), (std::vector<QByteArray>{"MINFOVX\r", "OINFOVX\r"}));
-    EXPECT_EQ(form->EthernetConnected, 1);
+    EXPECT_FALSE(form->ClientSocket1->Active());
+    EXPECT_EQ(form->EthernetConnected, 0);
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
     EXPECT_EQ(form->Busy, 0);
 
     WaitUntilAnswered(tcp);
     tcp.setFaults({});
     tcp.clearRecord();
-    form->UpdateStatus->click();
+    Choose(1);
     EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
-    EXPECT_EQ(tcp.lines(), FullRead());
+    EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
+    EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
     ExpectRecordsOf(tcp);
     tcp.clearRecord();
   }
@@ -970,17 +1076,7 @@ TEST_F(EthernetWindowTest, ALostConnectionTellsTheOperatorAndTheWindowShowsOnlyW
 TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOneBox) {
   ASSERT_TRUE(Start());
   EmulatedSwitcher& tcp = OwnSwitcher();
-  tcp.with([](emu::SwitcherProtocol& p) {
-    for (int n = 0; n < 2; ++n) {
-      p.state.presets[n] = emu::Preset{};
-      p.state.presets[n].used = 1;
-      p.state.presets[n].routes[n] = {static_cast<uint8_t>(n + 8), 1};
-    }
-  });
-  ASSERT_TRUE(ConnectTo(tcp));
-  form->MainPageControl->setActivePage(form->SequencingTabSheet);
-  form->PresetSeqEnableCheckBoxes[0]->click();  // preset 1 for 3 s
-  form->PresetSeqEnableCheckBoxes[1]->click();  // preset 2 for 3 s
+  ASSERT_TRUE(SequenceOfTwoPresetsOver(tcp));
   // The switcher's end of the connection must be gone before the dwell is:
   // it lasts 2 s of real time.
   Clock::SetSpeedFactor(SpeedKeeping(3000));
@@ -998,6 +1094,132 @@ TEST_F(EthernetWindowTest, ASequenceOverALostConnectionStopsAtItsNextStepWithOne
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(form->VideoLabels[0]->text(), "9");
   ExpectSwitcherMatchesWindow(tcp);
+}
+
+// ---- A switcher that stays connected and stops answering ----
+
+// A command whose reply does not come within its wait has lost the link, as
+// a status query left unanswered has: its one box is the one a command shows
+// after the switcher closed the connection, nothing of it is shown as done,
+// and the connection is closed as lost. Ethernet chosen again, once the
+// switcher answers, connects and reads what the switcher really holds.
+TEST_F(EthernetWindowTest, ARoutingCommandAStoppedSwitcherLeavesUnansweredLosesTheLinkWithOneBox) {
+  ExpectEachLosesTheLinkWithOneBox({
+      {"route", [&] { form->OutputButtons[0]->click(); }, [&] { form->InputButtons[1]->click(); }, "RTEMP 1 2\r"},
+      {"Take", [&] { RouteOneFromTwo(); }, [&] { form->TakeButton->click(); }, "TAKE 1\r"},
+      {"Cancel", [&] { RouteOneFromTwo(); }, [&] { form->CancelTakeButton->click(); }, "TAKE 0\r"},
+      {"Clear All", [] {}, [&] { form->ClearAllRoutingButton->click(); }, "CLEAR\r"},
+      {"reclocker", [] {}, [&] { form->ReclockerCheckBoxes[1]->click(); }, "RCLOCK 2 1\r"},
+  });
+}
+
+TEST_F(EthernetWindowTest, AGroupingCommandAStoppedSwitcherLeavesUnansweredLosesTheLinkWithOneBox) {
+  const auto groupingPage = [&] { form->MainPageControl->setActivePage(form->GroupingTabSheet); };
+  ExpectEachLosesTheLinkWithOneBox({
+      {"group", groupingPage, [&] { form->GroupOutputButtons[2]->click(); }, "GADD 1 3 101\r"},
+      {"Remove All", groupingPage, [&] { form->GroupingRemoveAllButton->click(); }, "GCLEAR 201\r"},
+  });
+}
+
+TEST_F(EthernetWindowTest, ASetupCommandAStoppedSwitcherLeavesUnansweredLosesTheLinkWithOneBox) {
+  const auto setupPage = [&] { form->MainPageControl->setActivePage(form->SetupTabSheet); };
+  ExpectEachLosesTheLinkWithOneBox({
+      {"vertical switching", setupPage, [&] { form->VIStateCheckBox->click(); }, "VISTATE 1\r"},
+      {"System Recall", setupPage, [&] { form->SystemRecallButton->click(); }, "RSYS\r"},
+  });
+}
+
+// A status query left unanswered and a command left unanswered are one
+// fault: the same lost link, each with its own single box, and the same
+// way back.
+TEST_F(EthernetWindowTest, AStatusReadAStoppedSwitcherLeavesUnansweredLosesTheLinkAsACommandDoes) {
+  ASSERT_TRUE(Start());
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ASSERT_TRUE(ConnectTo(tcp));
+  const QByteArray info = Bytes(form->MatrixInfo);
+  tcp.with([](emu::SwitcherProtocol& p) { p.state.firmware = "9.99"; });
+  tcp.clearRecord();
+  StopAnswering(tcp);
+  form->UpdateStatus->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{EthernetReadFailed});
+  ASSERT_TRUE(tcp.waitUntilQuiet());
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
+  ExpectEthernetLinkLost();
+  EXPECT_EQ(Bytes(form->MatrixInfo), info);
+  // A command now has no link, and says so at once.
+  RouteOneFromTwo();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
+  ASSERT_TRUE(Reconnect(tcp));
+  EXPECT_EQ(form->FirmwareVersionLabel->text(), "9.99");
+}
+
+// A running sequence whose switcher stops: the step that meets the silence
+// shows one box and the sequence stops there, as Stop does; nothing more is
+// tried. Ethernet chosen again shows what the switcher holds.
+TEST_F(EthernetWindowTest, ASequenceStopsWithOneBoxAtTheStepAStoppedSwitcherLeavesUnanswered) {
+  ASSERT_TRUE(Start());
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  ASSERT_TRUE(SequenceOfTwoPresetsOver(tcp));
+  tcp.clearRecord();
+  form->PresetSeqStartButton->click();
+  ASSERT_TRUE(form->PresetSeqApdStatusLight->lit());
+  ASSERT_FALSE(tcp.lines().empty());
+  EXPECT_EQ(tcp.lines().front(), "RPRST 1 0\r");
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{});
+
+  tcp.clearRecord();
+  StopAnswering(tcp);
+  EXPECT_TRUE(RunUntil([this] { return !form->PresetSeqApdStatusLight->lit(); }));
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  EXPECT_FALSE(form->PresetSeqTimer->enabled());
+  EXPECT_TRUE(form->PresetSequenceActiveBox->isEnabled());
+  RunForProgramTime(3 * 3000);  // three dwells: nothing more is tried
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{});
+  ASSERT_TRUE(tcp.waitUntilQuiet());
+  // The recall goes out unawaited; its first reclocker line is left unanswered.
+  EXPECT_EQ(tcp.lines(), (std::vector<QByteArray>{"RPRST 2 0\r", "RCLOCK 1 0\r"}));
+  ExpectEthernetLinkLost();
+
+  ASSERT_TRUE(Reconnect(tcp));
+  EXPECT_EQ(form->VideoLabels[0]->text(), "9");  // preset 1's route: the switcher never took preset 2
+  EXPECT_FALSE(form->PresetSeqApdStatusLight->lit());
+}
+
+// An address change given up because the link was lost leaves "IPSave.ini"
+// as it was and shows its address again, with one box; Ethernet chosen
+// again dials that address, not the one the switcher never got.
+TEST_F(EthernetWindowTest, AGivenUpAddressChangeShowsTheSavedAddressAndTheNextConnectGoesThere) {
+  ASSERT_TRUE(Start());
+  EmulatedSwitcher& tcp = OwnSwitcher();
+  const std::string typed = Padded(tcp.address());  // saved as typed, dialled normalised
+  TypeAddress(typed);
+  Choose(1);
+  ASSERT_EQ(form->EthernetConnected, 1);
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{});
+  const QByteArray saved = QByteArray::fromStdString(typed) + '\0';
+  ASSERT_EQ(FileBytes("IPSave.ini"), saved);
+
+  tcp.clearRecord();
+  StopAnswering(tcp);
+  RouteOneFromTwo();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  ExpectEthernetLinkLost();
+
+  const RefusingLoopbackAddress nobody;  // where a connect to the typed address would go
+  ASSERT_TRUE(nobody.ok());
+  form->MainPageControl->setActivePage(form->SetupTabSheet);
+  TypeAddress(nobody.address());
+  form->IPAddressButton->click();
+  EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{SendError});
+  EXPECT_EQ(FileBytes("IPSave.ini"), saved);
+  EXPECT_EQ(form->IPAddrEdit->text(), QString::fromStdString(typed));
+  ASSERT_TRUE(tcp.waitUntilQuiet());
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
+
+  ASSERT_TRUE(Reconnect(tcp));
+  EXPECT_EQ(form->ClientSocket1->Address, AddressOf(tcp));
+  EXPECT_EQ(FileBytes("IPSave.ini"), saved);
 }
 
 // ---- The mode choice while another operation holds Busy ----

@@ -310,8 +310,9 @@ TEST_F(SetupTest, TheAddressChangeDuringAStatusReadDoesNothing) {
 }
 
 // The address is kept only once the switcher has taken it: a change given
-// up in the recovery box leaves the last one for the next connect, and one
-// that reaches the switcher (back on its port) replaces it.
+// up in the recovery box leaves the last one for the next connect, shown
+// again in the edit, and one that reaches the switcher (back on its port)
+// replaces it.
 TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
   ASSERT_TRUE(StartConnected());
   const QByteArray earlier("10.9.8.7\0", 9);
@@ -321,6 +322,7 @@ TEST_F(SetupTest, AGivenUpAddressChangeLeavesIPSaveAsItWas) {
             std::vector<QString>{"Error! COM Port communication with Vextral has failed. Please check           the "
                                  "RS-232 cable. Click OK to retry. Click Cancel to FAIL communications."});
   EXPECT_EQ(FileBytes("IPSave.ini"), earlier);
+  EXPECT_EQ(form->IPAddrEdit->text(), "10.9.8.7");
 
   EmulatedSwitcher& back = SwitcherOn(1);
   ASSERT_FALSE(HasFatalFailure());
