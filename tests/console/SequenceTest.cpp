@@ -17,13 +17,9 @@ namespace {
 using Lines = std::vector<std::string>;
 using Time = std::chrono::steady_clock::time_point;
 
-// Ten times as fast once connected: a 3 s dwell lasts 300 ms, a prompt wait
-// still 440 ms.
-constexpr double SequenceSpeed = 10;
-// Where a test bounds a dwell from above or reads the status at a slow baud
-// rate, half that: a delay in scheduling on a loaded machine then counts for
-// half as much program time.
-constexpr double TimedSequenceSpeed = 5;
+// Once connected the clock runs as fast as the switcher's answers allow: a
+// recall's prompt waits keep their 2.2 s, and a 3 s dwell lasts 1.5 s.
+constexpr double SequenceSpeed = ConsolePromptWaitAt2s;
 
 const char* const NoneEnabled = "Error! No Preset Sequence enabled.";
 
@@ -240,7 +236,7 @@ TEST_F(SequenceTest, EnableBoxesEnableTheirRowsEditsAndDisabledRowsKeepTheirText
 // Steps 3 and 6: preset 2 for 3 s and preset 7 for 6 s, in turn.
 TEST_F(SequenceTest, TwoStepsAlternateWithTheirDwellTimesAndLitLabels) {
   PrepareUsedPresets();
-  ASSERT_TRUE(StartOnSequencingPage(TimedSequenceSpeed));
+  ASSERT_TRUE(StartOnSequencingPage(SequenceSpeed));
   EnableStep(3, "2", "3");
   EnableStep(6, "7", "6");
   ClickStart();
@@ -470,10 +466,10 @@ TEST_F(SequenceTest, AStepDueDuringAPreviewEndsThePreviewFirst) {
 // A tick that falls due during a serial status read waits for the read to
 // end: no line of its recall comes between a query and its reply.
 TEST_F(SequenceTest, AStepDueDuringASerialStatusReadRunsWhenTheReadHasEnded) {
-  ASSERT_TRUE(RunStepsOneAndTwo("3", TimedSequenceSpeed));
+  ASSERT_TRUE(RunStepsOneAndTwo("3", SequenceSpeed));
   emu::Faults slow;
-  // About a second of replies, each well within its wait on the sped-up clock.
-  slow.baud = 19200;
+  // About two seconds of replies, each well within its wait.
+  slow.baud = 9600;
   Unit().setFaults(slow);
   form->ReadfromVextrals1->trigger();
   const int64_t readEnd = Clock::NowMs();
