@@ -13,16 +13,20 @@
 # Usage: tools/fuzz.sh [minutes] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+minutes="${1-10}"
+shift || true
+# libFuzzer's -max_total_time=0 means no limit: a run of 0 minutes would
+# never end.
+if ! [[ "$minutes" =~ ^[0-9]{1,6}$ ]] || [ $((10#$minutes)) -lt 1 ]; then
+  echo "usage: $0 [minutes] [target...]: the minutes are a whole number from 1 to 999999, not '$minutes'" >&2
+  exit 2
+fi
+minutes=$((10#$minutes))
 tools/install-deps.sh
 if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' |
   clang++ -fsanitize=fuzzer,address -x c++ - -o /dev/null 2>/dev/null; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends libclang-rt-dev
+  tools/install-deps.sh libclang-rt-dev
 fi
-minutes="${1:-10}"
-shift || true
 # Absolute paths: a target may work in a folder of its own.
 source="$PWD"
 dir="$PWD/build-fuzz"
@@ -75,6 +79,9 @@ for target in "${targets[@]}"; do
   fi
 done
 wait
+# The folders of target processes that ended without their destructors (a
+# crash, a leak report).
+cmake -P tests/checks/SweepRuntimeFolders.cmake >/dev/null
 status=0
 printf '%-22s %12s %8s %8s %8s %7s  %s\n' target executions exec/s cov ft merged result
 for target in "${targets[@]}"; do

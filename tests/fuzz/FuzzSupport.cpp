@@ -15,6 +15,7 @@ namespace {
 void Silent(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) {
     std::fprintf(stderr, "qt fatal: %s\n", message.toLocal8Bit().constData());
+    RemoveOwnRuntimeFolder();
     std::abort();
   }
 }
@@ -22,6 +23,7 @@ void Silent(QtMsgType type, const QMessageLogContext&, const QString& message) {
 
 void CheckFailed(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+  RemoveOwnRuntimeFolder();
   std::abort();
 }
 

@@ -27,7 +27,10 @@ void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
   if (message.contains("does not support raise()")) return;  // showing a stay-on-top window
   fprintf(stderr, "qt warning: %s\n", text.c_str());
   if (::testing::UnitTest::GetInstance()->current_test_info()) ADD_FAILURE() << "Qt warning: " << text;
-  if (type == QtFatalMsg) std::abort();
+  if (type == QtFatalMsg) {
+    RemoveOwnRuntimeFolder();
+    std::abort();
+  }
 }
 
 class ResponderCheck : public ::testing::EmptyTestEventListener {

@@ -1,8 +1,9 @@
 // The loader's terminal fed with the unit's output as it arrives outside an
 // exchange: over the serial port (a pseudo-terminal as COM1, through the
 // port's data event) or over TCP (a far unit, FarUnit.h, through the socket's
-// read event). The output, split into reads where the input says, leaves the
-// same screen and cursor as the same output in one read.
+// read event). The output leaves the screen and cursor that a model of the
+// terminal's rules (Model below) draws from it, in one read and split into
+// reads where the input says.
 //
 // Input: a byte whose bit 0 chooses the link (1: TCP) and whose other bits
 // give the number of cuts, that many bytes each the length of the next read
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "Application.h"
@@ -105,6 +108,91 @@ struct Screen {
   bool operator==(const Screen&) const = default;
 };
 
+constexpr int Rows = 16;
+
+// The screen drawn from the rules alone: 16 rows of as many columns as the
+// terminal has, no scrollback. A carriage return goes to the first column, a
+// line feed to the next row (from the last one the top row goes and an empty
+// one comes at the bottom), a tab to the next multiple of 8 but no further
+// than the last column, a backspace one column back (none from the first)
+// without erasing; over TCP the socket's read then writes a blank and a
+// backspace, which erases what stood there. A character past the last column
+// starts the next row; the other control characters (below 32, and 127) show
+// nothing, every other byte is its Latin-1 character.
+class Model {
+ public:
+  Model(int columns, bool tcp) : columns(columns), tcp(tcp), cells(Rows, QByteArray(columns, ' ')) {}
+
+  void Feed(const QByteArray& output) {
+    for (const char c : output) {
+      Put(c);
+      if (tcp && c == '\b') {
+        Put(' ');
+        Put('\b');
+      }
+    }
+  }
+
+  Screen Drawn() const {
+    Screen screen{{}, row, column};
+    for (QByteArray line : cells) {
+      while (line.endsWith(' ')) line.chop(1);
+      screen.lines << QString::fromLatin1(line);
+    }
+    return screen;
+  }
+
+ private:
+  void Put(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == '\r') {
+      column = 0;
+    } else if (u == '\n') {
+      NextRow();
+    } else if (u == '\b') {
+      column = std::max(0, column - 1);
+    } else if (u == '\t') {
+      column = std::min(columns - 1, column - column % 8 + 8);
+    } else if (u >= 32 && u != 127) {
+      if (column == columns) {
+        column = 0;
+        NextRow();
+      }
+      cells[static_cast<size_t>(row)][column++] = c;
+    }
+  }
+
+  void NextRow() {
+    if (row + 1 < Rows) {
+      ++row;
+      return;
+    }
+    cells.erase(cells.begin());
+    cells.emplace_back(columns, ' ');
+  }
+
+  const int columns;
+  const bool tcp;
+  std::vector<QByteArray> cells;
+  int row = 0;
+  int column = 0;
+};
+
+// Stops the target with both screens, row by row where they differ.
+void CheckSame(const Screen& got, const Screen& want, const char* what) {
+  if (got == want) return;
+  std::fprintf(stderr, "%s: cursor at row %d column %d, expected row %d column %d\n", what, got.row, got.column,
+               want.row, want.column);
+  for (qsizetype r = 0; r < std::max(got.lines.size(), want.lines.size()); ++r) {
+    const QString g = got.lines.value(r);
+    const QString w = want.lines.value(r);
+    if (g != w)
+      std::fprintf(stderr, "row %lld:\n  got      \"%s\"\n  expected \"%s\"\n", static_cast<long long>(r),
+                   g.toLatin1().constData(), w.toLatin1().constData());
+  }
+  Fuzz::CheckFailed(what, __FILE__, __LINE__);
+}
+
 // The terminal cleared from the menu, then the reads.
 Screen Fed(bool tcp, const std::vector<QByteArray>& reads) {
   TAdTerminal& terminal = *RomcasterForm->AdTerminal1;
@@ -148,10 +236,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reads.emplace_back(reinterpret_cast<const char*>(output.data() + at), static_cast<qsizetype>(output.size() - at));
   const QByteArray whole(reinterpret_cast<const char*>(output.data()), static_cast<qsizetype>(output.size()));
 
+  TAdTerminal& terminal = *RomcasterForm->AdTerminal1;
+  FUZZ_CHECK(terminal.rows() == Rows);
+  Model model(terminal.columns(), tcp);
+  model.Feed(whole);
+  const Screen drawn = model.Drawn();
+
   LinkUp(tcp);
   const Screen split = Fed(tcp, reads);
   const Screen once = Fed(tcp, whole.isEmpty() ? std::vector<QByteArray>{} : std::vector<QByteArray>{whole});
   LinkDown(tcp);
-  FUZZ_CHECK(split == once);
+  CheckSame(once, drawn, "the screen of the output in one read is the model's");
+  CheckSame(split, drawn, "the screen of the output in split reads is the model's");
   return 0;
 }

@@ -2,7 +2,8 @@
 # own headers (as "link/X.h"), headers of platform/, standard and Qt headers
 # (in angle brackets) and the records the window shares with the link
 # (StateRecords.h, ConfigRecords.h). The window's units and generated forms
-# are out of its reach.
+# are out of its reach. A step of the console library's build
+# (console/CMakeLists.txt), run again whenever a file of console/link/ changes.
 # cmake -DSOURCE=<repository> -P LinkIncludes.cmake
 set(records StateRecords.h ConfigRecords.h)
 string(JOIN " and " recordNames ${records})
@@ -47,7 +48,6 @@ foreach(source IN LISTS sources)
     string(STRIP "${line}" line)
     list(APPEND breaches "${source}: ${line}")
   endforeach()
-  message(STATUS "${source}: read")
 endforeach()
 if(breaches)
   string(JOIN "\n  " breaches ${breaches})
