@@ -23,9 +23,10 @@ class PrintingResponder : public Dialogs::Responder {
   void about(const Dialogs::AboutContent&) override {}
 };
 
-// Before the application object: no display, a runtime folder of the
-// process's own, and every COM port absent.
+// Before the application object: no display, a runtime folder and
+// pseudo-terminals of the process's own, and every COM port absent.
 inline void PrepareHeadlessConsole() {
+  UseOwnPseudoTerminals();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   UseOwnRuntimeFolder();
   for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);

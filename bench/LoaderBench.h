@@ -19,6 +19,7 @@
 #include "LoopbackAddress.h"
 #include "MainUnit.h"
 #include "Progress.h"
+#include "PseudoTerminal.h"
 #include "RuntimeFolder.h"
 #include "SplashUnit.h"
 #include "TApdComPort.h"
@@ -26,8 +27,9 @@
 #include "ui_ClientSocketForm.h"
 
 // Before the application object: no display unless one is asked for, and a
-// runtime folder of the process's own.
+// runtime folder and pseudo-terminals of the process's own.
 inline void PrepareHeadlessLoader() {
+  UseOwnPseudoTerminals();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   UseOwnRuntimeFolder();
 }

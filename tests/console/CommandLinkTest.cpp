@@ -122,7 +122,7 @@ TEST_F(SwitcherWindowTest, SearchProbesSilentPortsTwiceAndStopsAtTheFirstAnswer)
   EXPECT_EQ(com1.lines(), (std::vector<QByteArray>{"\r", "\r"}));
   EXPECT_EQ(com2.lines(), (std::vector<QByteArray>{"\r", "\r"}));
   EXPECT_EQ(com3.lines(), std::vector<QByteArray>{"\r"});
-  EXPECT_TRUE(com4.lines().empty());
+  EXPECT_EQ(com4.lines(), std::vector<QByteArray>{});
   EXPECT_EQ(Comport.PromptTimeoutTicks, 80);
   EXPECT_TRUE(form->MainPageControl->isEnabled());
 }

@@ -169,7 +169,7 @@ TEST_F(SwitcherWindowTest, ConnectItemsChosenDuringAStatusReadDoNothing) {
   ASSERT_TRUE(chosen);
   EXPECT_TRUE(TestResponder::instance().takeBoxes().empty());
   EXPECT_EQ(com1.lines().size(), 20u);
-  EXPECT_TRUE(com2.lines().empty());
+  EXPECT_EQ(com2.lines(), std::vector<QByteArray>{});
   EXPECT_EQ(form->ApdComPort1->ComNumber(), 1);
   EXPECT_EQ(ComMarks(*form), (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(form->Busy, 0);

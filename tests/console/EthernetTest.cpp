@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 
+#include "ByteCompare.h"
 #include "LoopbackAddress.h"
 #include "SwitcherWindowFixture.h"
 #include "TApdStatusLight.h"
@@ -251,7 +252,7 @@ class EthernetWindowTest : public SwitcherWindowTest {
     EXPECT_EQ(indexAfterClick, chosen);
     EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), chosen);
     EXPECT_EQ((overTcp ? tcp : com1).lines(), FullRead());
-    EXPECT_TRUE((overTcp ? com1 : tcp).lines().empty());
+    EXPECT_EQ((overTcp ? com1 : tcp).lines(), std::vector<QByteArray>{});
     EXPECT_EQ(form->EthernetConnected, overTcp ? 1 : 0);
     EXPECT_EQ(Comport.SerialConnected, !overTcp);
     EXPECT_EQ(form->Busy, 0);
@@ -411,7 +412,7 @@ TEST_F(EthernetWindowTest, AnEthernetConnectDropsTheSerialLinkAndReadsTheWholeSt
   EXPECT_EQ(form->IPAddrEdit->text(), AddressOf(tcp));
 
   EXPECT_EQ(tcp.lines(), ProbeAndFullRead());
-  EXPECT_TRUE(Unit().lines().empty());
+  EXPECT_EQ(Unit().lines(), std::vector<QByteArray>{});
   ExpectRecordsOf(tcp);
   EXPECT_EQ(form->VideoLabels[0]->text(), "4");
   EXPECT_EQ(form->FirmwareVersionLabel->text(), "3.14");
@@ -452,8 +453,8 @@ TEST_F(EthernetWindowTest, EthernetChosenWhileTheSerialLinkIsUpAndNoAnsweredChan
   EXPECT_EQ(form->EthernetConnected, 0);
   EXPECT_EQ(form->IPAddrEdit->text(), AddressOf(tcp));
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
-  EXPECT_TRUE(Unit().lines().empty());
-  EXPECT_TRUE(tcp.lines().empty());
+  EXPECT_EQ(Unit().lines(), std::vector<QByteArray>{});
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{});
 }
 
 // The message comes after the choice is back at RS-232; that click does not
@@ -474,7 +475,7 @@ TEST_F(EthernetWindowTest, AnEmptyAddressIsRefusedWithoutASearchAndALaterRS232Ch
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{NoAddress});
   EXPECT_EQ(indexDuringMessage, 0);
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
-  EXPECT_TRUE(com1.lines().empty());
+  EXPECT_EQ(com1.lines(), std::vector<QByteArray>{});
   EXPECT_FALSE(Comport.SerialConnected);
   EXPECT_FALSE(QFile::exists("IPSave.ini"));
 
@@ -683,7 +684,7 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndNoAnsweredStaysAtEther
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 1);
   EXPECT_TRUE(form->ClientSocket1->Active());
   EXPECT_EQ(form->EthernetConnected, 1);
-  EXPECT_TRUE(tcp.lines().empty());
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{});
 }
 
 TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheSerialLink) {
@@ -701,7 +702,7 @@ TEST_F(EthernetWindowTest, RS232ChosenWhileEthernetIsUpAndYesAnsweredMovesToTheS
   EXPECT_EQ(BoxTexts(TestResponder::instance().takeBoxes()), std::vector<QString>{AskDropEthernet});
   EXPECT_TRUE(Comport.SerialConnected);
   EXPECT_EQ(com1.lines().size(), 2u + 20);  // the search's probes, its "\r" and the read over RS-232
-  EXPECT_TRUE(tcp.lines().empty());
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{});
   EXPECT_FALSE(form->ClientSocket1->Active());
   EXPECT_TRUE(RunUntil([&] { return form->EthernetConnected == 0; }));
   EXPECT_EQ(form->SerialModeRadioGroup->itemIndex(), 0);
@@ -730,7 +731,7 @@ TEST_F(EthernetWindowTest, WithBothLinksFlaggedCommandsGoOverRS232AndQueriesOver
 
   RouteOneFromTwo();
   EXPECT_EQ(com1.lines(), std::vector<QByteArray>{"RTEMP 1 2\r"});
-  EXPECT_TRUE(tcp.lines().empty());
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{});
   com1.clearRecord();
 
   // The read cancels the pending route, with a command over RS-232.
@@ -893,7 +894,7 @@ TEST_F(EthernetWindowTest, AReplyThatNeverEndsStopsWithinItsLimitsAndFailsTheRea
     EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{"MINFOVX\r"});
     EXPECT_EQ(Bytes(form->MatrixInfo), before);
     const auto& reply = Link.ReplyBuffer;
-    EXPECT_TRUE(std::all_of(reply.begin(), reply.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_PRED_FORMAT2(EqualBytes, Bytes(reply), QByteArray(sizeof reply, '\0'));
     EXPECT_EQ(form->Busy, 0);
     EXPECT_EQ(form->MainStatusBar->simpleText(), QString());
     EXPECT_FALSE(form->ClientSocket1->Active());
@@ -1250,7 +1251,7 @@ TEST_F(EthernetWindowTest, ClosingTheWindowClosesTheTcpConnectionAndEndsTheProgr
   EXPECT_FALSE(activeAtEnd);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->EthernetConnected, 0);
-  EXPECT_TRUE(tcp.lines().empty());  // nothing more went out
+  EXPECT_EQ(tcp.lines(), std::vector<QByteArray>{});  // nothing more went out
 }
 
 // An address change after the switcher closed the connection never reaches

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "ByteCompare.h"
 #include "LabelFit.h"
 #include "MatrixFormFixture.h"
 #include "TAdTerminal.h"
@@ -66,9 +67,12 @@ QString CutCaption(QWidget* control) {
   return {};
 }
 
-bool SameBytes(const auto& a, const auto& b) {
+::testing::AssertionResult SameBytes(const auto& a, const auto& b) {
   static_assert(sizeof a == sizeof b);
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  QByteArray left(sizeof a, Qt::Uninitialized), right(sizeof b, Qt::Uninitialized);
+  std::memcpy(left.data(), &a, sizeof a);
+  std::memcpy(right.data(), &b, sizeof b);
+  return EqualBytes("the record", "the one expected", left, right);
 }
 
 }  // namespace

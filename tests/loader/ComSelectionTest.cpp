@@ -82,7 +82,7 @@ TEST_F(ComSelection, TenSilentPortsAreAllProbedAndCom11IsNever) {
   EXPECT_EQ(status(), SearchFailure);
   for (const auto& unit : units) ASSERT_TRUE(unit->waitUntilQuiet());
   for (int n = 0; n < 10; ++n) EXPECT_EQ(units[static_cast<size_t>(n)]->lines().size(), 2u) << "COM" << n + 1;
-  EXPECT_TRUE(units[10]->received().isEmpty());
+  EXPECT_EQ(units[10]->received(), QByteArray());
   EXPECT_EQ(form.ApdComPort1->ComNumber(), 10);
 }
 

@@ -718,7 +718,7 @@ TEST_F(Ethernet, AUnitKilledMidUploadLeavesTheLinkDownUntilItIsBack) {
   EXPECT_LT(unit->received().size(), 100000);
   ASSERT_EQ(unit->uploads().size(), 1u);
   EXPECT_FALSE(unit->uploads()[0].complete());
-  EXPECT_FALSE(unit->received().contains("AFTER"));
+  EXPECT_EQ(unit->received().indexOf("AFTER"), -1);
 
   // The script cannot be run again over the dead link.
   ui().PickButton->click();

@@ -122,7 +122,7 @@ TEST_P(RomcasterProgramLosingTheUnit, ShowsTheLineAndTheLossAndExitsWithThree) {
   QStringList expected;
   for (const std::string& box : c.boxes) expected << QString::fromStdString(box);
   EXPECT_EQ(boxes, expected) << err.toStdString();
-  EXPECT_FALSE(unit->received().contains("NEXT"));
+  EXPECT_EQ(unit->received().indexOf("NEXT"), -1);
   for (const emu::UploadRecord& upload : unit->uploads()) EXPECT_FALSE(upload.complete());
 }
 

@@ -468,7 +468,7 @@ TEST_F(Script, AMatchedCeWhoseRestIsAFailingTcStopsTheScript) {
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Unable to get response from unit(_TC)! Exiting script"});
   EXPECT_EQ(status(), " ");
   ASSERT_TRUE(unitQuiet(*unit));
-  EXPECT_FALSE(unit->received().contains("NEXT"));
+  EXPECT_EQ(unit->received().indexOf("NEXT"), -1);
 }
 
 // The load command keeps a caret and M as written: the unit is announced the

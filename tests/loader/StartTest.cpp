@@ -81,7 +81,7 @@ TEST_F(StartTest, EthernetOnlyTouchesNoPortAndDisablesBothButtons) {
   EXPECT_TRUE(SplashForm->isHidden());
   EXPECT_EQ(status(), "");
   ASSERT_TRUE(unitQuiet(*unit));
-  EXPECT_TRUE(unit->received().isEmpty());
+  EXPECT_EQ(unit->received(), QByteArray());
 }
 
 TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
@@ -97,7 +97,7 @@ TEST_F(StartTest, AConfiguredPortThatAnswersIsUsedWithoutASearch) {
   EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
   EXPECT_EQ(configured->lines(), (std::vector<std::string>{"", ""}));  // "#" then ">" awaited
   ASSERT_TRUE(unitQuiet(*first));
-  EXPECT_TRUE(first->received().isEmpty());
+  EXPECT_EQ(first->received(), QByteArray());
 }
 
 TEST_F(StartTest, AConfiguredPortWithoutPromptLeadsToTheSearchFromCom1) {
@@ -266,7 +266,7 @@ TEST_P(UnattendedLoss, EndsWithTheLinkLost) {
   ASSERT_TRUE(RunUntil([&] { return !endRequests.empty(); }));
   EXPECT_EQ(endRequests, std::vector<int>{ExitLinkLost});
   EXPECT_EQ(takeBoxTexts(), c.boxes);
-  EXPECT_FALSE(unit->received().contains("NEXT"));
+  EXPECT_EQ(unit->received().indexOf("NEXT"), -1);
   MainUnit.AutomaticMode = 0;
 }
 
@@ -397,7 +397,7 @@ TEST_F(StartTest, APipeForTheDefaultsFileAScriptOrFirmwareIsNeverWaitedFor) {
   EXPECT_EQ(status(), "SUCCESS. Reading script file complete");
   EXPECT_TRUE(
       unit->waitFor([](const emu::LoaderUnitProtocol& p) { return !p.lines.empty() && p.lines.back() == "AGAIN"; }));
-  EXPECT_TRUE(unit->received().contains("AFTER LF"));
+  EXPECT_TRUE(unit->received().contains("AFTER LF")) << ::testing::PrintToString(unit->lines());
   ASSERT_EQ(pipes.size(), 4u);
   for (const auto& pipe : pipes) EXPECT_EQ(pipe->readersFound(), 0) << pipe->name() << " was opened";
 }

@@ -233,7 +233,7 @@ TEST_F(UnitLink, AnOversizedTextIsRefusedWithTheOverflowMessage) {
   form.SendString(QByteArray(5000, 'x'));
   EXPECT_EQ(takeBoxTexts(), std::vector<QString>{"Error! Communications Port Output Buffer Overflow"});
   ASSERT_TRUE(unitQuiet(*unit));
-  EXPECT_TRUE(unit->received().isEmpty());
+  EXPECT_EQ(unit->received(), QByteArray());
 }
 
 TEST_F(UnitLink, TypedKeysGoToTheSerialPortWithABackspaceAsThreeBytes) {

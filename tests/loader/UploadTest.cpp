@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "ByteCompare.h"
 #include "LabelFit.h"
 #include "LinkedFixture.h"
 #include "ui_ProgressForm.h"
@@ -184,7 +185,7 @@ TEST_P(Transfer, TheUnitReceivesTheFileByteForByte) {
   const QByteArray received = unit->received();
   const qsizetype start = received.indexOf(QByteArray::fromStdString(line) + "\r");
   ASSERT_GE(start, 0);
-  EXPECT_TRUE(received.mid(start + static_cast<qsizetype>(line.size()) + 1, size) == content);
+  EXPECT_PRED_FORMAT2(EqualBytes, received.mid(start + static_cast<qsizetype>(line.size()) + 1, size), content);
 
   // The prompt check after the transfer.
   EXPECT_EQ(MainUnit.ExpectedPrompt, '>');
@@ -332,7 +333,7 @@ TEST_F(Upload, AFileThatCannotBeOpenedSendsNothingAndStopsTheRun) {
   EXPECT_EQ(ProgressForm->CancelRequested, 1);
   EXPECT_TRUE(ProgressForm->isHidden());
   ASSERT_TRUE(unitQuiet(*unit));
-  EXPECT_TRUE(unit->received().isEmpty());
+  EXPECT_EQ(unit->received(), QByteArray());
 }
 
 TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
@@ -351,7 +352,7 @@ TEST_F(Upload, ACancelledTransferSendsNoFurtherBlockAndStillChecksThePrompt) {
   const auto up = unit->uploads().at(0);
   // The first block, then the three CRs of the prompt check taken as data.
   EXPECT_EQ(up.received, 2003);
-  EXPECT_TRUE(unit->received().endsWith(pattern(2000) + "\r\r\r"));
+  EXPECT_PRED_FORMAT2(EqualBytes, unit->received().right(2003), pattern(2000) + "\r\r\r");
 }
 
 TEST_F(Upload, ABlockLargerThanTheFreeOutputSpaceIsNotSent) {
@@ -382,7 +383,7 @@ TEST_F(Upload, AFileShorterThanAnnouncedSendsWhatItHoldsAndCountsAsIncomplete) {
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{Incomplete, NoPromptAfterUpload}));
   ASSERT_TRUE(unitQuiet(*unit));
   EXPECT_EQ(unit->uploads().at(0).received, 2503);
-  EXPECT_TRUE(unit->received().endsWith(pattern(2500) + "\r\r\r"));
+  EXPECT_PRED_FORMAT2(EqualBytes, unit->received().right(2503), pattern(2500) + "\r\r\r");
 }
 
 TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
@@ -397,7 +398,7 @@ TEST_F(Upload, AFileThatVanishesBetweenLaAndLdEndsTheRun) {
   EXPECT_EQ(takeBoxTexts(), (std::vector<QString>{"about to upload", "Error opening fw.bin.\r"}));
   EXPECT_EQ(status(), "Script file reading terminated by user/error(s).");
   ASSERT_TRUE(unitQuiet(*unit));
-  EXPECT_FALSE(unit->received().contains("NEXT"));
+  EXPECT_EQ(unit->received().indexOf("NEXT"), -1);
   EXPECT_EQ(unit->uploads().at(0).received, 0);
 }
 

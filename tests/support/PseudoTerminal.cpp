@@ -3,14 +3,47 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+bool WriteProcFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return written;
+}
+
+}  // namespace
+
+bool UseOwnPseudoTerminals() {
+  const std::string uid = std::to_string(::getuid());
+  const std::string gid = std::to_string(::getgid());
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  // The same user and group inside as outside, so that files keep their owner.
+  WriteProcFile("/proc/self/setgroups", "deny");
+  if (!WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+      !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1")) {
+    // Nobody's files would be the process's own: nothing could run right.
+    std::fprintf(stderr, "cannot map user %s and group %s into the namespace\n", uid.c_str(), gid.c_str());
+    std::abort();
+  }
+  // Mounts made here stay in this namespace; /dev/ptmx opens the instance
+  // mounted beside it on /dev/pts.
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("devpts", "/dev/pts", "devpts", MS_NOSUID | MS_NOEXEC, "newinstance,ptmxmode=0666,mode=0600") == 0;
+}
 
 PseudoTerminal::PseudoTerminal() {
   int slave = -1;

@@ -50,5 +50,16 @@ class PseudoTerminal {
   int mapped = 0;
 };
 
+// Gives the process pseudo-terminals of its own: a user and mount namespace
+// with a devpts instance of its own on /dev/pts, which the programs it starts
+// share. A pseudo-terminal of the machine's instance can be opened by any
+// process that names /dev/pts/N, also one that still holds the name of a
+// line it has lost, whose number the kernel has given to the next one; bytes
+// such a process sends, and terminal settings it puts back when it closes,
+// would reach a test's device. Call first in main, while the process has
+// only one thread; false where the system allows no user namespace or no
+// devpts mount (the lines are then the machine's, as before).
+bool UseOwnPseudoTerminals();
+
 // The path every absent COM port is mapped to in tests.
 inline constexpr const char* AbsentDevice = "/nonexistent/vextral-test-no-port";

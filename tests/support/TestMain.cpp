@@ -40,6 +40,8 @@ class ResponderCheck : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: no process outside this run can reach its lines.
+  if (!UseOwnPseudoTerminals()) fprintf(stderr, "note: the pseudo-terminals are the machine's (no user namespace)\n");
   // No test ever opens a real serial device: every COM port is absent until
   // a test maps it to a pseudo-terminal of its own.
   for (int n = 1; n <= 16; ++n) setenv(("SERIAL_COM" + std::to_string(n)).c_str(), AbsentDevice, 1);
